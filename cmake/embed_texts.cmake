@@ -1,0 +1,23 @@
+# Compiles text files into a header of std::string_view constants, byte for byte: line endings, tabs and
+# UTF-8 stay exactly as stored. Re-runs when a text changes.
+function(zoddle_embed_texts header)
+    set(content "// Made by the build from windows/texts/: edit those files, not this one.\n#pragma once\n\n#include <string_view>\n\nnamespace zoddle {\n")
+    set(args ${ARGN})
+    list(LENGTH args count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE 0 ${last} 2)
+        math(EXPR j "${i} + 1")
+        list(GET args ${i} name)
+        list(GET args ${j} file)
+        set(path ${PROJECT_SOURCE_DIR}/${file})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+        file(READ ${path} hex HEX)
+        file(SIZE ${path} size)
+        string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+        # Break the literal into lines of 32 bytes.
+        string(REGEX REPLACE "((\\\\x[0-9a-f][0-9a-f]){32})" "\\1\"\n    \"" escaped "${escaped}")
+        string(APPEND content "\ninline constexpr std::string_view ${name}{\n    \"${escaped}\",\n    ${size}};\n")
+    endforeach()
+    string(APPEND content "\n}  // namespace zoddle\n")
+    file(CONFIGURE OUTPUT ${header} CONTENT "${content}" @ONLY)
+endfunction()

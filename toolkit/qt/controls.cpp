@@ -1,0 +1,156 @@
+#include "toolkit/qt/controls.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "toolkit/qt/pictures.h"
+
+namespace zoddle::qt {
+namespace {
+
+QColor resolve(StoredColor color, const QPalette& palette) {
+    if ((color & kSystemColorFlag) != 0) {
+        switch (color & 0xFFu) {
+            case 5: return palette.color(QPalette::Base);       // window background
+            case 15: return palette.color(QPalette::Button);    // button face
+            default: return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
+                  static_cast<int>((color >> 16) & 0xFFu));
+}
+
+void setBackColor(QWidget* widget, StoredColor color, QPalette::ColorRole role) {
+    if (color == kDefaultColor) return;
+    QPalette palette = widget->palette();
+    palette.setColor(role, resolve(color, palette));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(role == QPalette::Window);
+}
+
+QRect pixels(const ControlDescription& c) {
+    return {twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width), twipsToPixels(c.height)};
+}
+
+}  // namespace
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString literalCaption(std::string_view text) {
+    return fromUtf8(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString textForEditor(std::string_view text) {
+    return fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+PictureBox::PictureBox(const QPixmap& picture, std::function<void()> onDoubleClick, QWidget* parent)
+    : QFrame(parent), picture_(picture), onDoubleClick_(std::move(onDoubleClick)) {
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    const QRect inside = contentsRect();
+    painter.setClipRect(inside);
+    painter.drawPixmap(inside.topLeft(), picture_);
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton && onDoubleClick_) onDoubleClick_();
+}
+
+QWidget* createControl(const ControlDescription& c, QWidget* parent, std::function<void(Event)> onEvent) {
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(literalCaption(c.caption), parent);
+            button->setAutoDefault(false);
+            button->setDefault(c.isDefault);
+            setBackColor(button, c.backColor, QPalette::Button);
+            QObject::connect(button, &QPushButton::clicked, button, [onEvent] { onEvent(Event::Click); });
+            widget = button;
+            break;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(fromUtf8(c.caption), parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignTop | (c.alignment == TextAlignment::Center  ? Qt::AlignHCenter
+                                                : c.alignment == TextAlignment::Right ? Qt::AlignRight
+                                                                                      : Qt::AlignLeft));
+            if (c.borderStyle == 1) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                label->setLineWidth(1);
+            }
+            setBackColor(label, c.backColor, QPalette::Window);
+            widget = label;
+            break;
+        }
+        case ControlKind::Frame: {
+            auto* frame = new QGroupBox(literalCaption(c.caption), parent);
+            frame->setAutoFillBackground(true);  // opaque: what lies beneath does not show through
+            widget = frame;
+            break;
+        }
+        case ControlKind::PictureBox: {
+            auto* picture = new PictureBox(pixmapFor(c.picture), [onEvent] { onEvent(Event::DoubleClick); }, parent);
+            setBackColor(picture, c.backColor, QPalette::Window);
+            widget = picture;
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto* text = new QPlainTextEdit(parent);
+            text->setPlainText(textForEditor(c.text));
+            text->setLineWrapMode(c.scrollBars == ScrollBars::Horizontal || c.scrollBars == ScrollBars::Both
+                                      ? QPlainTextEdit::NoWrap
+                                      : QPlainTextEdit::WidgetWidth);
+            const bool vertical = c.scrollBars == ScrollBars::Vertical || c.scrollBars == ScrollBars::Both;
+            const bool horizontal = c.scrollBars == ScrollBars::Horizontal || c.scrollBars == ScrollBars::Both;
+            text->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            text->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            text->setTabChangesFocus(true);
+            // Tab stops every eight average characters, as the stored documents expect.
+            text->setTabStopDistance(8 * text->fontMetrics().averageCharWidth());
+            if (c.locked) {
+                text->setReadOnly(true);
+                text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            }
+            text->moveCursor(QTextCursor::Start);
+            widget = text;
+            break;
+        }
+        case ControlKind::OptionButton: {
+            auto* option = new QRadioButton(literalCaption(c.caption), parent);
+            option->setChecked(c.value == kTrue);
+            widget = option;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* check = new QCheckBox(literalCaption(c.caption), parent);
+            check->setCheckState(c.value == kGrayed    ? Qt::PartiallyChecked
+                                 : c.value == kChecked ? Qt::Checked
+                                                       : Qt::Unchecked);
+            widget = check;
+            break;
+        }
+    }
+    widget->setObjectName(fromUtf8(c.name));
+    widget->setGeometry(pixels(c));
+    if (!takesFocus(c.kind)) widget->setFocusPolicy(Qt::NoFocus);
+    return widget;
+}
+
+}  // namespace zoddle::qt

@@ -1,0 +1,40 @@
+// One Qt widget per kind of control, set up from its description.
+#pragma once
+
+#include <QFrame>
+#include <QPixmap>
+#include <QString>
+#include <functional>
+#include <string_view>
+
+#include "toolkit/window_description.h"
+
+namespace zoddle::qt {
+
+QString fromUtf8(std::string_view text);
+// Captions carry no access keys: an '&' is shown as itself.
+QString literalCaption(std::string_view text);
+// A multi-line text as the control keeps it (Qt paragraphs end in '\n', stored texts in "\r\n").
+QString textForEditor(std::string_view text);
+
+// A picture box: the default single sunken border, the picture unscaled from the top-left corner of the
+// inside (clipped by the border where it is larger), and a double-click that reaches the program.
+class PictureBox final : public QFrame {
+public:
+    PictureBox(const QPixmap& picture, std::function<void()> onDoubleClick, QWidget* parent);
+    bool hasPicture() const { return !picture_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap picture_;
+    std::function<void()> onDoubleClick_;
+};
+
+// Creates the control as a child of parent, at its place and with its design values. onEvent is called
+// for a click on a push button or a double-click on a picture box.
+QWidget* createControl(const ControlDescription& control, QWidget* parent, std::function<void(Event)> onEvent);
+
+}  // namespace zoddle::qt

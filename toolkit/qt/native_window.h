@@ -1,0 +1,44 @@
+// A top-level window built from its description: fixed size, title and close box only, controls at their
+// twip positions (earlier in the table lies above), and the program's own keyboard rules.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "toolkit/focus_rules.h"
+#include "toolkit/window_description.h"
+
+namespace zoddle::qt {
+
+class QtToolkit;
+
+class NativeWindow final : public QWidget {
+public:
+    NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription& description, QWidget* owner);
+
+    const WindowDescription& description() const { return description_; }
+    QWidget* controlAt(int index) const { return controls_[static_cast<std::size_t>(index)]; }
+    int indexOf(const QWidget* control) const;
+
+    // Shows the window and makes it the active one; the first time, the focus goes to the start of the
+    // focus chain.
+    void showAndActivate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    bool handleKey(QWidget* focused, QKeyEvent* key);
+    ControlNow stateOf(int index) const;
+    void focusControl(int index, Qt::FocusReason reason);
+
+    QtToolkit& toolkit_;
+    const int slot_;
+    const WindowDescription& description_;
+    std::vector<QWidget*> controls_;
+    bool shownBefore_ = false;
+};
+
+}  // namespace zoddle::qt

@@ -1,0 +1,90 @@
+#include "toolkit/qt/pictures.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QtGlobal>
+#include <array>
+#include <cstdio>
+#include <span>
+
+#include "toolkit/placeable_metafile.h"
+
+namespace zoddle::qt {
+namespace {
+
+constexpr std::size_t kPictureCount = static_cast<std::size_t>(Picture::PortraitPicture) + 1;
+
+const char* resourceFor(Picture picture) {
+    switch (picture) {
+        case Picture::AppIcon: return ":/assets/app_icon.ico";
+        case Picture::CornerIcon: return ":/assets/corner_icon.ico";
+        case Picture::PrizeIconYellow: return ":/assets/prize_icon_yellow.ico";
+        case Picture::PrizeIconGreen: return ":/assets/prize_icon_green.ico";
+        case Picture::PrizeIconOrange: return ":/assets/prize_icon_orange.ico";
+        case Picture::PortraitPicture: return ":/assets/portrait.wmf";
+        case Picture::None: break;
+    }
+    return nullptr;
+}
+
+// Qt reads no metafiles: the portrait goes through our own decoder.
+QPixmap decodePortrait(const char* resource) {
+    QFile file(QString::fromLatin1(resource));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    const MetafileResult result = decodePlaceableMetafile(
+        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())));
+    if (!result.bitmap) {
+        std::fprintf(stderr, "zoddle: %s: %s\n", resource, result.error.c_str());
+        return {};
+    }
+    const Bitmap& bitmap = *result.bitmap;
+    QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
+    for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x)
+            image.setPixel(x, y, bitmap.argb[static_cast<std::size_t>(y * bitmap.width + x)]);
+    return QPixmap::fromImage(image);
+}
+
+// Pixmaps must go before the application object does: the cache is emptied when it is destroyed.
+struct PictureCache {
+    std::array<QPixmap, kPictureCount> pixmaps;
+    std::array<bool, kPictureCount> loaded{};
+    std::array<QIcon, kPictureCount> icons;
+};
+
+PictureCache& cache() {
+    static PictureCache* instance = nullptr;
+    if (instance == nullptr) {
+        instance = new PictureCache;
+        qAddPostRoutine([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
+}  // namespace
+
+const QPixmap& pixmapFor(Picture picture) {
+    PictureCache& pictures = cache();
+    const auto index = static_cast<std::size_t>(picture);
+    if (!pictures.loaded[index]) {
+        pictures.loaded[index] = true;
+        if (const char* resource = resourceFor(picture)) {
+            pictures.pixmaps[index] = picture == Picture::PortraitPicture ? decodePortrait(resource)
+                                                                          : QPixmap(QString::fromLatin1(resource));
+        }
+    }
+    return pictures.pixmaps[index];
+}
+
+const QIcon& iconFor(Picture picture) {
+    QIcon& icon = cache().icons[static_cast<std::size_t>(picture)];
+    if (icon.isNull() && !pixmapFor(picture).isNull()) icon = QIcon(pixmapFor(picture));
+    return icon;
+}
+
+}  // namespace zoddle::qt

@@ -1,0 +1,110 @@
+#include "toolkit/qt/toolkit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QRadioButton>
+
+#include "toolkit/qt/controls.h"
+#include "toolkit/qt/native_window.h"
+#include "toolkit/qt/pictures.h"
+
+namespace zoddle::qt {
+
+QtToolkit::QtToolkit(const WindowRegistry& registry) : registry_(registry) {
+    windows_.resize(static_cast<std::size_t>(registry.size()));
+}
+
+QtToolkit::~QtToolkit() = default;
+
+NativeWindow& QtToolkit::instance(WindowRef window) {
+    auto& slot = windows_.at(static_cast<std::size_t>(window.slot));
+    if (!slot) {
+        // Windows without a taskbar button belong to the main window, which therefore exists first.
+        const WindowDescription& description = registry_.description(window.slot);
+        QWidget* owner = nullptr;
+        if (!description.showInTaskbar && window.slot != 0) owner = &instance(WindowRef{0});
+        slot = std::make_unique<NativeWindow>(*this, window.slot, description, owner);
+    }
+    return *slot;
+}
+
+WindowRef QtToolkit::windowFor(std::string_view name) {
+    const WindowRef window{registry_.slotOf(name)};
+    instance(window);
+    return window;
+}
+
+ControlRef QtToolkit::control(WindowRef window, std::string_view name) {
+    instance(window);
+    return {window, registry_.controlIndex(window.slot, name)};
+}
+
+void QtToolkit::showWindow(WindowRef window) {
+    instance(window).showAndActivate();
+}
+
+void QtToolkit::hideWindow(WindowRef window) {
+    instance(window).hide();
+}
+
+void QtToolkit::setEnabled(WindowRef window, bool enabled) {
+    instance(window).setEnabled(enabled);
+}
+
+void QtToolkit::setCaption(WindowRef window, std::string_view text) {
+    instance(window).setWindowTitle(fromUtf8(text));
+}
+
+void QtToolkit::setCaption(ControlRef button, std::string_view text) {
+    if (auto* widget = qobject_cast<QAbstractButton*>(instance(button.window).controlAt(button.index)))
+        widget->setText(literalCaption(text));
+}
+
+void QtToolkit::minimizeWindow(WindowRef window) {
+    instance(window).showMinimized();
+}
+
+void QtToolkit::setPictureVisible(ControlRef pictureBox, bool visible) {
+    instance(pictureBox.window).controlAt(pictureBox.index)->setVisible(visible);
+}
+
+int QtToolkit::readValue(ControlRef control) {
+    QWidget* widget = instance(control.window).controlAt(control.index);
+    if (auto* option = qobject_cast<QRadioButton*>(widget)) return option->isChecked() ? kTrue : kFalse;
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        switch (check->checkState()) {
+            case Qt::Unchecked: return kUnchecked;
+            case Qt::Checked: return kChecked;
+            case Qt::PartiallyChecked: return kGrayed;
+        }
+    }
+    return 0;
+}
+
+void QtToolkit::messageBox(std::string_view prompt, std::string_view title) {
+    QMessageBox box(QMessageBox::NoIcon, fromUtf8(title), fromUtf8(prompt), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowIcon(iconFor(Picture::AppIcon));
+    box.exec();
+}
+
+void QtToolkit::endProgram() {
+    if (!ended_) {
+        ended_ = true;
+        for (auto& window : windows_)
+            if (window) window->hide();
+        if (onEnded_) onEnded_();
+    }
+    throw ProgramEnded{};
+}
+
+void QtToolkit::deliver(int slot, int control, Event event) {
+    if (ended_) return;
+    registry_.deliver(*this, slot, control, event);
+}
+
+}  // namespace zoddle::qt
