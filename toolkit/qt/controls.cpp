@@ -1,7 +1,6 @@
 #include "toolkit/qt/controls.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,6 +71,28 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && onDoubleClick_) onDoubleClick_();
 }
 
+FrameBox::FrameBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
+    setAutoFillBackground(true);  // opaque: what lies beneath does not show through
+}
+
+void FrameBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const int lineY = metrics.height() / 2;
+    const QRect box = rect().adjusted(0, lineY, -1, -1);
+    const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
+    painter.setPen(dark);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setPen(light);
+    painter.drawRect(box.adjusted(1, 1, 0, 0));
+    const QString caption = title().replace(QLatin1String("&&"), QLatin1String("&"));
+    if (caption.isEmpty()) return;
+    const QRect text(8, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    painter.fillRect(text, palette().color(QPalette::Window));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+}
+
 QWidget* createControl(const ControlDescription& c, QWidget* parent, std::function<void(Event)> onEvent) {
     QWidget* widget = nullptr;
     switch (c.kind) {
@@ -100,9 +121,7 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
             break;
         }
         case ControlKind::Frame: {
-            auto* frame = new QGroupBox(literalCaption(c.caption), parent);
-            frame->setAutoFillBackground(true);  // opaque: what lies beneath does not show through
-            widget = frame;
+            widget = new FrameBox(literalCaption(c.caption), parent);
             break;
         }
         case ControlKind::PictureBox: {

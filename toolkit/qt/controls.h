@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QPixmap>
 #include <QString>
 #include <functional>
@@ -31,6 +32,16 @@ protected:
 private:
     QPixmap picture_;
     std::function<void()> onDoubleClick_;
+};
+
+// A frame drawn the classic way: an etched rectangle whose top line runs through the middle of the
+// title, the title cut into it near the left. Children keep their positions from the frame's top-left.
+class FrameBox final : public QGroupBox {
+public:
+    FrameBox(const QString& title, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Creates the control as a child of parent, at its place and with its design values. onEvent is called

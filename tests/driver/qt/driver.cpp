@@ -250,7 +250,7 @@ public:
             return {};
         }
         if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
-            const int needed = metrics.horizontalAdvance(frame->title()) + 16;
+            const int needed = metrics.horizontalAdvance(frame->title()) + 14;  // inset 8, padding 2 + 2, the right edge 2
             if (needed > frame->width()) return tooWide(needed, frame->width());
             return {};
         }

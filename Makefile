@@ -1,0 +1,35 @@
+# The two commands of the README, and a few more. Each installs what it needs first.
+.PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean
+
+JOBS ?= $(shell nproc)
+
+run: build
+	./build/linux/zoddle
+
+build: deps-linux
+	cmake --preset linux >/dev/null
+	cmake --build --preset linux -j $(JOBS)
+
+test: test-linux test-win32
+
+test-linux: build
+	ctest --preset linux -j $(JOBS)
+
+deps-linux:
+	./scripts/install-deps.sh linux
+
+deps-win32:
+	./scripts/install-deps.sh win32
+
+build-win32: deps-win32
+	cmake --preset win32 >/dev/null
+	cmake --build --preset win32 -j $(JOBS)
+
+run-win32: build-win32
+	./scripts/wine.sh run "build/win32/Zoddle 32.exe"
+
+test-win32: build-win32
+	./scripts/wine.sh ctest --preset win32 -j 1
+
+clean:
+	rm -rf build

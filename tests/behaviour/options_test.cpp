@@ -1,0 +1,259 @@
+// The Options window, the Program Work rule and the caption sets, read back from the main window's
+// widgets after real clicks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/behaviour/roads.h"
+
+namespace zoddle::testing {
+namespace {
+
+const char* const kMainButtons[] = {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"};
+
+std::vector<std::string> mainCaptions(Driver& d) {
+    std::vector<std::string> captions{d.caption("Form1")};
+    for (const char* button : kMainButtons) captions.push_back(d.caption("Form1", button));
+    return captions;
+}
+
+// Title, then Command1 to Command6, as a user reads them after OK.
+struct Language {
+    const char* name;
+    const char* option;
+    std::vector<std::string> captions;
+};
+
+const Language kLanguages[] = {
+    {"English", "Option1", {"Zoddle", "Zoddle", "Quit", "Help", "About", "Minimize", "Options"}},
+    {"Spanish", "Option2", {"Zoddito", "Zoddito", "Salido", "Ayuda", "Sobre", "Haga Peque\u00f1o", "Opciones"}},
+    {"German", "Option3", {"Zoddelmann", "Zoddelmann", "Beendet", "\u00dcber", "Herabsetzen", "Hilfe", "Optionen"}},
+    {"French", "Option4", {"Zoddeau", "Zoddeau", "Quitt\u00e9", "Au sujet de", "Rendez Petit", "Aide", "Options"}},
+    {"Italian", "Option5", {"Zoddolino", "Zoddolino", "Rinunciato", "Aiuto", "Circa", "Minimizzano", "Opzioni"}},
+    {"Spanglish", "Option6",
+     {"Zoddlerama", "Zoddlerama", "El Quit", "Los Help", "El About", "El Minimizo", "Los Opcions"}},
+};
+
+class EachLanguage : public ::testing::TestWithParam<Language> {};
+
+TEST_P(EachLanguage, OkWritesItsCaptionSetAndEnablesTheMainWindow) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", GetParam().option);
+    d.click("Form4", "Command1");
+    EXPECT_EQ(mainCaptions(d), GetParam().captions);
+    EXPECT_FALSE(d.visible("Form4"));
+    EXPECT_TRUE(d.enabled("Form1"));
+}
+
+TEST_P(EachLanguage, WithProgramWorkOffEveryButtonReadsQuitUnderTheLanguagesTitle) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", GetParam().option);
+    d.click("Form4", "Check2");
+    d.click("Form4", "Command1");
+    const std::vector<std::string> expected = {GetParam().captions[0], "Quit", "Quit", "Quit", "Quit", "Quit", "Quit"};
+    EXPECT_EQ(mainCaptions(d), expected);
+    EXPECT_TRUE(d.enabled("Form1"));
+    EXPECT_FALSE(d.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, EachLanguage, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Program Work off through Cancel: no caption changes, yet each of these buttons now ends the program.
+class ProgramWorkOff : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramWorkOff, AfterCancelTheButtonEndsTheProgramInsteadOfItsAction) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Check2");
+    d.click("Form4", "Command2");
+    EXPECT_EQ(mainCaptions(d)[1], "Zoddle");
+    EXPECT_EQ(d.caption("Form1", "Command2"), "Quit");
+    EXPECT_TRUE(d.enabled("Form1"));
+    ASSERT_FALSE(d.ended());
+    d.click("Form1", GetParam());
+    EXPECT_TRUE(d.ended());
+    // Nothing after the rule ran: no window opened, nothing minimized.
+    for (const char* window : {"Form2", "Form3"}) EXPECT_FALSE(d.exists(window) && d.visible(window)) << window;
+    EXPECT_FALSE(d.visible("Form4"));
+    EXPECT_FALSE(d.minimized("Form1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainButtons, ProgramWorkOff,
+                         ::testing::Values("Command1", "Command3", "Command4", "Command5", "Command6"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(ProgramWork, QuitStillEndsWhenEveryButtonReadsQuit) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Check2");
+    d.click("Form4", "Command1");
+    ASSERT_EQ(d.caption("Form1", "Command5"), "Quit");
+    d.click("Form1", "Command2");
+    EXPECT_TRUE(d.ended());
+}
+
+TEST(ProgramWork, CheckingItAgainBeforeOkWritesTheLanguagesCaptions) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Option3");
+    d.click("Form4", "Check2");
+    d.click("Form4", "Check2");
+    d.click("Form4", "Command1");
+    EXPECT_EQ(mainCaptions(d), kLanguages[2].captions);
+    EXPECT_EQ(d.value("Form4", "Check2"), 1);
+    d.click("Form1", "Command1");
+    EXPECT_FALSE(d.ended());
+}
+
+TEST(Options, OpeningDisablesTheMainWindowAndFocusesOk) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    EXPECT_TRUE(d.visible("Form4"));
+    EXPECT_TRUE(d.active("Form4"));
+    EXPECT_FALSE(d.enabled("Form1"));
+    EXPECT_EQ(d.focused("Form4"), "Command1");
+    // The design values.
+    EXPECT_EQ(d.value("Form4", "Option1"), -1);
+    for (const char* other : {"Option2", "Option3", "Option4", "Option5", "Option6"})
+        EXPECT_EQ(d.value("Form4", other), 0) << other;
+    EXPECT_EQ(d.value("Form4", "Check1"), 0);
+    EXPECT_EQ(d.value("Form4", "Check2"), 1);
+    EXPECT_EQ(d.value("Form4", "Check3"), 0);
+    // A disabled main window takes no click and no key.
+    d.click("Form1", "Command2");
+    d.press("Form1", Key::Enter);
+    EXPECT_FALSE(d.ended());
+}
+
+TEST(Options, TheSixLanguagesAreOneGroup) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Option5");
+    d.click("Form4", "Option2");
+    EXPECT_EQ(d.value("Form4", "Option2"), -1);
+    for (const char* other : {"Option1", "Option3", "Option4", "Option5", "Option6"})
+        EXPECT_EQ(d.value("Form4", other), 0) << other;
+    // Arrows move the choice within the group, in tab order, wrapping.
+    d.press("Form4", Key::Down);
+    EXPECT_EQ(d.focused("Form4"), "Option3");
+    EXPECT_EQ(d.value("Form4", "Option3"), -1);
+    EXPECT_EQ(d.value("Form4", "Option2"), 0);
+    d.press("Form4", Key::Up);
+    d.press("Form4", Key::Up);
+    EXPECT_EQ(d.value("Form4", "Option1"), -1);
+    d.press("Form4", Key::Up);
+    EXPECT_EQ(d.value("Form4", "Option6"), -1);
+}
+
+TEST(Options, CancelWritesNothingButKeepsEveryChangeForTheNextOk) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Option4");
+    d.click("Form4", "Check1");
+    d.click("Form4", "Check3");
+    d.click("Form4", "Command2");
+    EXPECT_EQ(mainCaptions(d), kLanguages[0].captions);
+    EXPECT_FALSE(d.visible("Form4"));
+    EXPECT_TRUE(d.enabled("Form1"));
+    // Reopened, it shows every setting as left.
+    d.click("Form1", "Command6");
+    EXPECT_EQ(d.value("Form4", "Option4"), -1);
+    EXPECT_EQ(d.value("Form4", "Option1"), 0);
+    EXPECT_EQ(d.value("Form4", "Check1"), 1);
+    EXPECT_EQ(d.value("Form4", "Check2"), 1);
+    EXPECT_EQ(d.value("Form4", "Check3"), 1);
+    d.click("Form4", "Command1");
+    EXPECT_EQ(mainCaptions(d), kLanguages[3].captions);
+}
+
+TEST(Options, OkWithEnglishAfterTheStartChangesNothing) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.press("Form4", Key::Enter);  // OK is the default button and has the focus
+    EXPECT_EQ(mainCaptions(d), kLanguages[0].captions);
+    EXPECT_FALSE(d.visible("Form4"));
+    EXPECT_TRUE(d.enabled("Form1"));
+}
+
+TEST(Options, EnterOnACheckBoxClicksOk) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Option6");
+    d.press("Form4", Key::Enter);
+    EXPECT_FALSE(d.visible("Form4"));
+    EXPECT_EQ(d.caption("Form1"), "Zoddlerama");
+}
+
+TEST(Options, TheCloseBoxActsAsCancelAndKeepsTheSettings) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Option2");
+    d.click("Form4", "Check1");
+    d.closeBox("Form4");
+    EXPECT_FALSE(d.visible("Form4"));
+    EXPECT_TRUE(d.enabled("Form1"));
+    EXPECT_EQ(d.caption("Form1"), "Zoddle");
+    d.click("Form1", "Command6");
+    EXPECT_EQ(d.value("Form4", "Option2"), -1);
+    EXPECT_EQ(d.value("Form4", "Check1"), 1);
+}
+
+struct Registration {
+    const char* name;
+    const char* button;
+    MessageBoxSeen box;
+};
+
+class RegistrationJoke : public ::testing::TestWithParam<Registration> {};
+
+TEST_P(RegistrationJoke, ShowsItsModalBoxAndChangesNothing) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Option3");
+    bool cancelTookTheClick = true;
+    d.whileNextMessageBoxIsUp([&] {
+        // While the box is up, no window of the program takes input.
+        d.click("Form4", "Command2");
+        d.press("Form4", Key::Enter);
+        cancelTookTheClick = !d.visible("Form4");
+    });
+    d.click("Form4", GetParam().button);
+    const std::vector<MessageBoxSeen> boxes = d.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, GetParam().box.title);
+    EXPECT_EQ(boxes[0].text, GetParam().box.text);
+    EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_FALSE(boxes[0].hasIcon);
+    EXPECT_TRUE(boxes[0].modal);
+    EXPECT_FALSE(cancelTookTheClick);
+    EXPECT_TRUE(d.visible("Form4"));
+    EXPECT_FALSE(d.enabled("Form1"));
+    EXPECT_EQ(d.value("Form4", "Option3"), -1);
+    EXPECT_EQ(d.caption("Form1"), "Zoddle");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RegistrationJoke,
+    ::testing::Values(
+        Registration{"Register", "Command3", {"Weren't you listening?", "This program is freeware you dolt!"}},
+        Registration{"Unregister", "Command4", {"Don't you EVER learn?", "Can you say 'bonehead'?"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zoddle::testing
