@@ -1,0 +1,254 @@
+// The About, Readme and Prize windows and the roads between them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/behaviour/roads.h"
+#include "windows/texts.h"
+
+namespace zoddle::testing {
+namespace {
+
+// Which windows are shown and which are enabled after a road, as a user sees them.
+struct Road {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> clicks;  // window, control
+    std::vector<const char*> shown;                           // every other window is hidden (or not made)
+    std::vector<const char*> disabled;                        // every other shown window is enabled
+};
+
+class Roads : public ::testing::TestWithParam<Road> {};
+
+TEST_P(Roads, LeaveEveryWindowShownAndEnabledAsExpected) {
+    Driver& d = driver();
+    d.start();
+    for (const auto& [window, control] : GetParam().clicks) d.click(window, control);
+    ASSERT_FALSE(d.ended());
+    for (std::string_view window : kAllWindows) {
+        const bool shown = std::find(GetParam().shown.begin(), GetParam().shown.end(), window) != GetParam().shown.end();
+        const bool disabled =
+            std::find(GetParam().disabled.begin(), GetParam().disabled.end(), window) != GetParam().disabled.end();
+        EXPECT_EQ(d.exists(window) && d.visible(window), shown) << window;
+        if (d.exists(window)) EXPECT_EQ(d.enabled(window), !disabled) << window;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Information, Roads,
+    ::testing::Values(
+        Road{"About", {{"Form1", "Command4"}}, {"Form1", "Form2"}, {"Form1"}},
+        Road{"AboutOk", {{"Form1", "Command4"}, {"Form2", "Command1"}}, {"Form1"}, {}},
+        Road{"HelpAboutHelpOk",
+             {{"Form1", "Command3"}, {"Form3", "Command2"}, {"Form2", "Command2"}, {"Form3", "Command1"}},
+             {"Form1"}, {}},
+        Road{"HelpAbout", {{"Form1", "Command3"}, {"Form3", "Command2"}}, {"Form1", "Form2"}, {"Form1"}},
+        Road{"AboutFromHelpOk", {{"Form1", "Command3"}, {"Form3", "Command2"}, {"Form2", "Command1"}}, {"Form1"}, {}},
+        Road{"AboutHelp", {{"Form1", "Command4"}, {"Form2", "Command2"}}, {"Form1", "Form3"}, {"Form1"}},
+        Road{"AboutReadme", {{"Form1", "Command4"}, {"Form2", "Command3"}}, {"Form1", "Form2", "Form5"},
+             {"Form1", "Form2"}},
+        Road{"AboutReadmeOk", {{"Form1", "Command4"}, {"Form2", "Command3"}, {"Form5", "Command1"}},
+             {"Form1", "Form2"}, {"Form1"}},
+        Road{"AboutReadmeOkOk",
+             {{"Form1", "Command4"}, {"Form2", "Command3"}, {"Form5", "Command1"}, {"Form2", "Command1"}},
+             {"Form1"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(About, OpensWithItsDisclaimerCreditsAndTheFocusOnOk) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command4");
+    EXPECT_TRUE(d.active("Form2"));
+    EXPECT_EQ(d.focused("Form2"), "Command1");
+    EXPECT_EQ(d.caption("Form2", "Label1"), kDisclaimerText);
+    EXPECT_EQ(d.caption("Form2", "Frame1"), "Credits");
+    EXPECT_EQ(d.caption("Form2", "Label3"), "Ebrin Vosk");
+    // Enter clicks OK.
+    d.press("Form2", Key::Enter);
+    EXPECT_FALSE(d.visible("Form2"));
+    EXPECT_TRUE(d.enabled("Form1"));
+}
+
+TEST(About, TheCloseBoxActsAsOk) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command4");
+    d.closeBox("Form2");
+    EXPECT_FALSE(d.visible("Form2"));
+    EXPECT_TRUE(d.enabled("Form1"));
+}
+
+TEST(About, WithProgramWorkOffTheMainWindowsAboutEndsTheProgram) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Check2");
+    d.click("Form4", "Command2");
+    d.click("Form1", "Command4");
+    EXPECT_TRUE(d.ended());
+    EXPECT_FALSE(d.exists("Form2") && d.visible("Form2"));
+}
+
+TEST(About, TheCornerIconsSwapOnDoubleClickAndTheSwapPersists) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command4");
+    // Both are visible at start; the upper one, AppIcon, is what the user sees and double-clicks.
+    EXPECT_TRUE(d.visible("Form2", "Picture1"));
+    EXPECT_TRUE(d.visible("Form2", "Picture2"));
+    const int appIconInk = d.inkedPixels("Form2", "Picture2");
+    d.click("Form2", "Picture2");  // a single click does nothing
+    EXPECT_TRUE(d.visible("Form2", "Picture2"));
+    EXPECT_TRUE(d.visible("Form2", "Picture1"));
+    d.doubleClick("Form2", "Picture2");
+    EXPECT_FALSE(d.visible("Form2", "Picture2"));
+    EXPECT_TRUE(d.visible("Form2", "Picture1"));
+    // Hidden and shown again, the corner still shows CornerIcon.
+    d.click("Form2", "Command1");
+    d.click("Form1", "Command4");
+    EXPECT_FALSE(d.visible("Form2", "Picture2"));
+    EXPECT_TRUE(d.visible("Form2", "Picture1"));
+    d.doubleClick("Form2", "Picture1");
+    EXPECT_TRUE(d.visible("Form2", "Picture2"));
+    EXPECT_FALSE(d.visible("Form2", "Picture1"));
+    EXPECT_EQ(d.inkedPixels("Form2", "Picture2"), appIconInk);
+}
+
+TEST(About, OfTwoVisiblePicturesAtOnePlaceOnlyTheUpperTakesTheDoubleClick) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command4");
+    // Aimed at the lower picture's place, the double-click lands on the upper one: Picture2's handler
+    // hides Picture2. Were it Picture1's, Picture1 would be hidden instead.
+    d.doubleClick("Form2", "Picture1");
+    EXPECT_FALSE(d.visible("Form2", "Picture2"));
+    EXPECT_TRUE(d.visible("Form2", "Picture1"));
+}
+
+TEST(Readme, OpensOnTheDocumentWhereEnterDoesNothing) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command4");
+    d.click("Form2", "Command3");
+    EXPECT_TRUE(d.active("Form5"));
+    EXPECT_EQ(d.focused("Form5"), "Text1");
+    EXPECT_EQ(d.text("Form5", "Text1"), kReadmeDocument);
+    d.press("Form5", Key::Enter);
+    EXPECT_TRUE(d.visible("Form5"));
+    EXPECT_EQ(d.text("Form5", "Text1"), kReadmeDocument);
+    // The About window takes no input while the read-me is open.
+    d.click("Form2", "Command1");
+    EXPECT_TRUE(d.visible("Form2"));
+}
+
+TEST(Readme, TheDocumentCannotBeChangedButCanBeCopied) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command4");
+    d.click("Form2", "Command3");
+    d.type("Form5", "typed");
+    d.paste("Form5", "pasted");
+    d.cut("Form5");
+    d.press("Form5", Key::Enter);
+    EXPECT_EQ(d.text("Form5", "Text1"), kReadmeDocument);
+    EXPECT_EQ(d.copyAll("Form5"), kReadmeDocument);
+    EXPECT_EQ(d.text("Form5", "Text1"), kReadmeDocument) << "select all and copy changed it";
+}
+
+TEST(Readme, OkAndTheCloseBoxBringTheAboutWindowBackEnabled) {
+    Driver& d = driver();
+    for (bool closeBox : {false, true}) {
+        d.start();
+        d.click("Form1", "Command4");
+        d.click("Form2", "Command3");
+        if (closeBox) d.closeBox("Form5");
+        else d.click("Form5", "Command1");
+        EXPECT_FALSE(d.visible("Form5")) << closeBox;
+        EXPECT_TRUE(d.visible("Form2")) << closeBox;
+        EXPECT_TRUE(d.enabled("Form2")) << closeBox;
+        EXPECT_FALSE(d.enabled("Form1")) << closeBox;
+    }
+}
+
+// Opening the prize: "Extended Dorl 2.0" checked and left by OK or Cancel, or not checked.
+struct PrizeOpening {
+    const char* name;
+    bool check;
+    const char* leaveWith;
+    bool opens;
+};
+
+class PrizeOpener : public ::testing::TestWithParam<PrizeOpening> {};
+
+TEST_P(PrizeOpener, OpensOnlyWhenExtendedIsChecked) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    if (GetParam().check) d.click("Form4", "Check1");
+    d.click("Form4", GetParam().leaveWith);
+    d.click("Form1", "Command3");
+    d.doubleClick("Form3", "Picture1");
+    EXPECT_EQ(d.exists("Form6") && d.visible("Form6"), GetParam().opens);
+    EXPECT_TRUE(d.visible("Form3"));
+    EXPECT_TRUE(d.enabled("Form3"));
+    EXPECT_FALSE(d.enabled("Form1"));
+    // A single click never opens it.
+    if (!GetParam().opens) {
+        d.click("Form3", "Picture1");
+        EXPECT_FALSE(d.exists("Form6") && d.visible("Form6"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prize, PrizeOpener,
+                         ::testing::Values(PrizeOpening{"Unchecked", false, "Command1", false},
+                                           PrizeOpening{"CheckedThenCancel", true, "Command2", true},
+                                           PrizeOpening{"CheckedThenOk", true, "Command1", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Prize, ASecondDoubleClickLeavesItShownAndItsCloseBoxHidesIt) {
+    Driver& d = driver();
+    openByClicking(d, "Form6");
+    ASSERT_TRUE(d.visible("Form6"));
+    d.doubleClick("Form3", "Picture1");
+    EXPECT_TRUE(d.visible("Form6"));
+    d.closeBox("Form6");
+    EXPECT_FALSE(d.visible("Form6"));
+    EXPECT_TRUE(d.visible("Form3"));
+    d.doubleClick("Form3", "Picture1");
+    EXPECT_TRUE(d.visible("Form6"));
+}
+
+struct PrizeButton {
+    const char* name;
+    const char* button;
+    const char* title;
+    const char* text;
+};
+
+class PrizeButtons : public ::testing::TestWithParam<PrizeButton> {};
+
+TEST_P(PrizeButtons, EachShowsItsOneLineBoxAndChangesNothingElse) {
+    Driver& d = driver();
+    openByClicking(d, "Form6");
+    d.click("Form6", GetParam().button);
+    const std::vector<MessageBoxSeen> boxes = d.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, GetParam().title);
+    EXPECT_EQ(boxes[0].text, GetParam().text);
+    EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_FALSE(boxes[0].hasIcon);
+    EXPECT_TRUE(d.visible("Form6"));
+    EXPECT_TRUE(d.visible("Form3"));
+    EXPECT_FALSE(d.enabled("Form1"));
+    EXPECT_EQ(d.caption("Form6", GetParam().button), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prize, PrizeButtons,
+                         ::testing::Values(PrizeButton{"Ebrin", "Command1", "Ebrin", "I like peanuts"},
+                                           PrizeButton{"Fezz", "Command2", "Fezz", "Down with capitalism!"},
+                                           PrizeButton{"Orvel", "Command3", "Orvel", "No comment."},
+                                           PrizeButton{"Dorl", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zoddle::testing
