@@ -231,12 +231,7 @@ TEST_P(PrizeButtons, EachShowsItsOneLineBoxAndChangesNothingElse) {
     Driver& d = driver();
     openByClicking(d, "Form6");
     d.click("Form6", GetParam().button);
-    const std::vector<MessageBoxSeen> boxes = d.messageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, GetParam().title);
-    EXPECT_EQ(boxes[0].text, GetParam().text);
-    EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
-    EXPECT_FALSE(boxes[0].hasIcon);
+    expectOneOkBox(d, GetParam().title, GetParam().text);
     EXPECT_TRUE(d.visible("Form6"));
     EXPECT_TRUE(d.visible("Form3"));
     EXPECT_FALSE(d.enabled("Form1"));

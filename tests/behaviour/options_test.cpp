@@ -234,13 +234,7 @@ TEST_P(RegistrationJoke, ShowsItsModalBoxAndChangesNothing) {
         cancelTookTheClick = !d.visible("Form4");
     });
     d.click("Form4", GetParam().button);
-    const std::vector<MessageBoxSeen> boxes = d.messageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, GetParam().box.title);
-    EXPECT_EQ(boxes[0].text, GetParam().box.text);
-    EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
-    EXPECT_FALSE(boxes[0].hasIcon);
-    EXPECT_TRUE(boxes[0].modal);
+    expectOneOkBox(d, GetParam().box.title, GetParam().box.text);
     EXPECT_FALSE(cancelTookTheClick);
     EXPECT_TRUE(d.visible("Form4"));
     EXPECT_FALSE(d.enabled("Form1"));

@@ -1,7 +1,11 @@
 // Ways a user opens each window, shared by the behaviour tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/driver/driver.h"
 
@@ -23,6 +27,17 @@ inline void openByClicking(Driver& d, std::string_view window) {
         d.click("Form1", "Command3");
         d.doubleClick("Form3", "Picture1");
     }
+}
+
+// Exactly one message box came up this run: the given title and prompt, one OK button, no icon, modal.
+inline void expectOneOkBox(Driver& d, std::string_view title, std::string_view text) {
+    const std::vector<MessageBoxSeen> boxes = d.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, title);
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_FALSE(boxes[0].hasIcon);
+    EXPECT_TRUE(boxes[0].modal);
 }
 
 }  // namespace zoddle::testing
