@@ -1,6 +1,8 @@
 // The Help window: opened from the main window, its editable text, OK, Enter and the close box.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/behaviour/roads.h"
 #include "windows/texts.h"
 
@@ -22,6 +24,9 @@ struct Leaving {
     const char* name;
     void (*leave)(Driver&);
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const Leaving& value, std::ostream* out) { *out << value.name; }
 
 class LeavingHelp : public ::testing::TestWithParam<Leaving> {};
 

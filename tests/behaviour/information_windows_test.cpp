@@ -1,6 +1,8 @@
 // The About, Readme and Prize windows and the roads between them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ struct Road {
     std::vector<const char*> shown;                           // every other window is hidden (or not made)
     std::vector<const char*> disabled;                        // every other shown window is enabled
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const Road& value, std::ostream* out) { *out << value.name; }
 
 class Roads : public ::testing::TestWithParam<Road> {};
 
@@ -178,6 +183,9 @@ struct PrizeOpening {
     bool opens;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const PrizeOpening& value, std::ostream* out) { *out << value.name; }
+
 class PrizeOpener : public ::testing::TestWithParam<PrizeOpening> {};
 
 TEST_P(PrizeOpener, OpensOnlyWhenExtendedIsChecked) {
@@ -224,6 +232,9 @@ struct PrizeButton {
     const char* title;
     const char* text;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const PrizeButton& value, std::ostream* out) { *out << value.name; }
 
 class PrizeButtons : public ::testing::TestWithParam<PrizeButton> {};
 

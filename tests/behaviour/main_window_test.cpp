@@ -2,6 +2,8 @@
 // keyboard.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -99,6 +101,9 @@ struct FocusWalk {
     std::vector<Key> keys;
     std::vector<std::string> expected;  // focus after each key
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const FocusWalk& value, std::ostream* out) { *out << value.name; }
 
 class TabOrder : public ::testing::TestWithParam<FocusWalk> {};
 

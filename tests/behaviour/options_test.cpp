@@ -2,6 +2,8 @@
 // widgets after real clicks.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct Language {
     const char* option;
     std::vector<std::string> captions;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const Language& value, std::ostream* out) { *out << value.name; }
 
 const Language kLanguages[] = {
     {"English", "Option1", {"Zoddle", "Zoddle", "Quit", "Help", "About", "Minimize", "Options"}},
@@ -218,6 +223,9 @@ struct Registration {
     const char* button;
     MessageBoxSeen box;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const Registration& value, std::ostream* out) { *out << value.name; }
 
 class RegistrationJoke : public ::testing::TestWithParam<Registration> {};
 
