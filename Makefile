@@ -1,5 +1,5 @@
 # The two commands of the README, and a few more. Each installs what it needs first.
-.PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean
+.PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench
 
 JOBS ?= $(shell nproc)
 
@@ -33,3 +33,8 @@ test-win32: build-win32
 
 clean:
 	rm -rf build
+
+# Start-up, memory and first-open figures against bare-toolkit references (not part of test).
+bench:
+	./scripts/install-deps.sh bench
+	JOBS=$(JOBS) ./bench/bench.sh

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those still missing; as root or through
-# sudo. Usage: install-deps.sh [linux|win32|all]
+# sudo. Usage: install-deps.sh [linux|win32|all|bench]  (bench: what `make bench` needs, not part of all)
 set -euo pipefail
 what=${1:-all}
 
 linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev xvfb xauth fonts-liberation2 imagemagick)
 win32=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth xdotool libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick)
+bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev xvfb fonts-liberation2 g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
 
 case $what in
     linux) wanted=("${linux[@]}") ;;
     win32) wanted=("${win32[@]}") ;;
     all) wanted=("${linux[@]}" "${win32[@]}") ;;
-    *) echo "usage: $0 [linux|win32|all]" >&2; exit 2 ;;
+    bench) wanted=("${bench[@]}") ;;
+    *) echo "usage: $0 [linux|win32|all|bench]" >&2; exit 2 ;;
 esac
 
 missing=()

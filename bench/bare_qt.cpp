@@ -1,0 +1,74 @@
+// The reference for the Qt build's start-up: the main window written directly against Qt Widgets, with no
+// description tables, registry or handlers. Same style, font, icons, window flags and pixel layout as the
+// program at 96 dpi, so that what the program costs beyond this is the cost of its own machinery.
+#include <QApplication>
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+
+class PictureBox final : public QFrame {
+public:
+    PictureBox(const QPixmap& picture, QWidget* parent) : QFrame(parent), picture_(picture) {
+        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setClipRect(contentsRect());
+        painter.drawPixmap(contentsRect().topLeft(), picture_);
+    }
+
+private:
+    QPixmap picture_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setPointSizeF(7.5);
+    QApplication::setFont(font);
+    const QIcon icon(QPixmap(QStringLiteral(":/assets/app_icon.ico")));
+    QApplication::setWindowIcon(icon);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Zoddle"));
+    window.setWindowIcon(icon);
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint);
+    window.setGeometry(96, 119, 490, 398);
+    window.setFixedSize(490, 398);
+
+    auto* big = new QPushButton(QStringLiteral("Zoddle"), &window);
+    big->setAutoDefault(false);
+    big->setDefault(true);
+    big->setGeometry(8, 8, 473, 345);
+    const char* const captions[] = {"Quit", "Help", "About", "Minimize", "Options"};
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), &window);
+        button->setAutoDefault(false);
+        button->setGeometry(8 + 88 * i, 360, 81, 33);
+    }
+    new PictureBox(QPixmap(QStringLiteral(":/assets/corner_icon.ico")), &window);
+    window.findChildren<PictureBox*>().front()->setGeometry(448, 360, 33, 33);
+
+    window.show();
+    window.activateWindow();
+    big->setFocus(Qt::OtherFocusReason);
+    return QApplication::exec();
+}

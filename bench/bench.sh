@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Start-up, memory and first-open benchmark (`make bench`). Builds the program and the reference programs
+# of bench/ in release mode, starts its own Xvfb, measures each program against its reference in the same
+# run, in alternation, and prints one "name: value" line per figure (medians). It never fails on a time:
+# the goals are printed beside the figures, not enforced.
+#
+#   bench/bench.sh            build, then measure
+#   BENCH_RUNS=30 bench/bench.sh    more counted runs (default 15, after 2 warm-up runs)
+#   BENCH_DISPLAY=:5 ...      use that X display instead of a private Xvfb (its window manager counts too)
+#
+# Figures: startup_* are milliseconds from starting the process to the mapping of its main window,
+# rss_* the resident memory of the program's process at that moment (kB), first_open_ms_FormN the
+# milliseconds from the click that first opens window FormN to the end of its first paint.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+release=$root/build/release
+win32=$root/build/bench-win32
+runs=${BENCH_RUNS:-15}
+warmup=${BENCH_WARMUP:-2}
+jobs=${JOBS:-$(nproc)}
+logs=$release/bench-logs
+
+# ---- building ----
+cmake -S "$root/bench" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$release" -j "$jobs" --target zoddle bare_qt bare_xlib measure_start first_open >/dev/null
+have_win32=no
+why_no_win32="no Win32 backend in toolkit/win32 yet"
+if [ -f "$root/toolkit/win32/win32.cmake" ] && [ -f "$root/cmake/mingw-i686.cmake" ]; then
+    why_no_win32="the Win32 build failed (see $logs/build-win32.log)"
+    mkdir -p "$logs"
+    if cmake -S "$root/bench" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZODDLE_BACKEND=win32 \
+            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >"$logs/build-win32.log" 2>&1 &&
+        cmake --build "$win32" -j "$jobs" >>"$logs/build-win32.log" 2>&1; then
+        zoddle_exe=$(find "$win32/zoddle" -maxdepth 1 -name 'Zoddle 32.exe' | head -1)
+        [ -n "$zoddle_exe" ] && [ -f "$win32/bare_win32.exe" ] && have_win32=yes
+    fi
+fi
+mkdir -p "$logs"
+rm -f "$logs"/*.txt
+
+# ---- the display ----
+scratch=$(mktemp -d)
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+xvfb_pid= hold_pid= wineserver_started=
+cleanup() {
+    [ -n "$hold_pid" ] && kill "$hold_pid" 2>/dev/null || true
+    if [ -n "$wineserver_started" ]; then WINEPREFIX=$win32/wineprefix wineserver -k 2>/dev/null || true; fi
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+if [ -n "${BENCH_DISPLAY:-}" ]; then
+    export DISPLAY=$BENCH_DISPLAY
+else
+    # Xvfb picks a free display itself and writes its number once it takes connections.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$scratch/display" \
+        2>"$logs/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+    [ -s "$scratch/display" ] || { echo "bench: Xvfb did not start (see $logs/xvfb.log)" >&2; exit 1; }
+    export DISPLAY=:$(head -1 "$scratch/display")
+fi
+# One idle client for the whole run, so that the server never resets between two measured programs.
+"$release/measure_start" --hold &
+hold_pid=$!
+export QT_QPA_PLATFORM=xcb
+
+# ---- helpers ----
+# value NAME FILE: the value of the "NAME: value" line in FILE.
+value() { awk -v name="$1" -F': ' '$1 == name { print $2; exit }' "$2"; }
+# median NAME FILE: the median of every "NAME: value" line in FILE.
+median() {
+    awk -v name="$1" -F': ' '$1 == name { print $2 }' "$2" | sort -g |
+        awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else if (NR % 2) printf "%.2f\n", v[(NR + 1) / 2];
+                                  else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.3f\n", a / b; else print "n/a" }'; }
+missed=()
+goal() {  # goal NAME VALUE LIMIT
+    awk -v v="$2" -v limit="$3" 'BEGIN { exit !(v == "n/a" || v + 0 > limit + 0) }' && missed+=("$1") || true
+}
+
+echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+
+# ---- Qt: start-up and memory against the bare Qt window and the Xlib floor ----
+"$release/measure_start" --title Zoddle --runs "$runs" --warmup "$warmup" --verbose \
+    -- zoddle "$release/zoddle/zoddle" -- bare "$release/bare_qt" -- floor "$release/bare_xlib" \
+    >"$logs/startup_qt.txt" 2>"$logs/startup_qt.log"
+f=$logs/startup_qt.txt
+startup_qt=$(value zoddle_startup_ms "$f") startup_ref=$(value bare_startup_ms "$f")
+rss_qt=$(value zoddle_rss_kb "$f") rss_ref=$(value bare_rss_kb "$f")
+echo "startup_qt_ms: $startup_qt"
+echo "startup_qt_ref_ms: $startup_ref"
+echo "startup_qt_ratio: $(ratio "$startup_qt" "$startup_ref")"
+echo "startup_floor_ms: $(value floor_startup_ms "$f")"
+echo "rss_qt_kb: $rss_qt"
+echo "rss_qt_ref_kb: $rss_ref"
+echo "rss_qt_ratio: $(ratio "$rss_qt" "$rss_ref")"
+echo "rss_floor_kb: $(value floor_rss_kb "$f")"
+goal startup_qt_ratio "$(ratio "$startup_qt" "$startup_ref")" 1.05
+goal rss_qt_ratio "$(ratio "$rss_qt" "$rss_ref")" 1.05
+
+# ---- Win32 under Wine ----
+if [ "$have_win32" = yes ]; then
+    export WINEPREFIX=$win32/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot --init >"$logs/wineboot.log" 2>&1 || true
+        wineserver -w
+    fi
+    # A fresh Wine session: its first program pays for the session's start (the server's state, the
+    # system processes); that cost is reported on its own, and the figures after it are of a warm session.
+    wineserver -k 2>/dev/null || true
+    wineserver -p
+    wineserver_started=yes
+    "$release/measure_start" --title Zoddle --runs 1 --warmup 0 -- first wine "$zoddle_exe" \
+        >"$logs/wine_first.txt" 2>"$logs/wine_first.log" || true
+    "$release/measure_start" --title Zoddle --runs "$runs" --warmup "$warmup" --verbose \
+        -- zoddle wine "$zoddle_exe" -- bare wine "$win32/bare_win32.exe" \
+        >"$logs/startup_win32.txt" 2>"$logs/startup_win32.log" || true
+    f=$logs/startup_win32.txt
+    startup_w=$(value zoddle_startup_ms "$f") startup_wref=$(value bare_startup_ms "$f")
+    rss_w=$(value zoddle_rss_kb "$f") rss_wref=$(value bare_rss_kb "$f")
+    echo "startup_win32_ms: ${startup_w:-n/a}"
+    echo "startup_win32_ref_ms: ${startup_wref:-n/a}"
+    echo "startup_win32_ratio: $(ratio "$startup_w" "$startup_wref")"
+    echo "rss_win32_kb: ${rss_w:-n/a}"
+    echo "rss_win32_ref_kb: ${rss_wref:-n/a}"
+    echo "rss_win32_ratio: $(ratio "$rss_w" "$rss_wref")"
+    echo "wine_first_launch_ms: $(value first_startup_ms "$logs/wine_first.txt")"
+    goal startup_win32_ratio "$(ratio "$startup_w" "$startup_wref")" 1.05
+    goal rss_win32_ratio "$(ratio "$rss_w" "$rss_wref")" 1.05
+else
+    for name in startup_win32_ms startup_win32_ref_ms startup_win32_ratio rss_win32_kb rss_win32_ref_kb \
+        rss_win32_ratio wine_first_launch_ms; do
+        echo "$name: n/a ($why_no_win32)"
+    done
+fi
+
+# ---- Qt: first opening of each window, in a fresh process per road ----
+f=$logs/first_open.txt
+for round in $(seq 0 "$runs"); do
+    for road in options about help; do
+        if [ "$round" -eq 0 ]; then
+            "$release/first_open" "$road" >/dev/null 2>>"$logs/first_open.log"  # warm-up
+        else
+            "$release/first_open" "$road" >>"$f" 2>>"$logs/first_open.log"
+        fi
+    done
+done
+for form in Form2 Form3 Form4 Form5 Form6; do
+    ms=$(median "first_open_ms_$form" "$f")
+    echo "first_open_ms_$form: $ms"
+    goal "first_open_ms_$form" "$ms" 16
+done
+echo "main_window_paint_ms: $(median main_window_paint_ms "$f")"
+
+echo "runs: $runs counted after $warmup warm-up, alternating program and reference"
+echo "goals_missed: ${missed[*]:-none}"
