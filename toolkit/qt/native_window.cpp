@@ -102,10 +102,30 @@ void NativeWindow::showAndActivate() {
     }
 }
 
+void NativeWindow::setInputEnabled(bool enabled) {
+    if (enabled == isEnabled()) return;
+    if (!enabled) focusWhileDisabled_ = focusWidget();
+    setEnabled(enabled);
+    if (enabled && focusWhileDisabled_ && focusWhileDisabled_->isVisibleTo(this))
+        focusWhileDisabled_->setFocus(Qt::OtherFocusReason);
+    if (enabled) focusWhileDisabled_ = nullptr;
+}
+
+void NativeWindow::setControlVisible(int index, bool visible) {
+    QWidget* control = controlAt(index);
+    control->setVisible(visible);
+    // Qt moves the focus off a hidden control only while its window is the active one; the focus must
+    // never stay on a control the user cannot see.
+    if (!visible && focusWidget() == control)
+        focusControl(nextInTabOrder(description_, index, true, [this](int i) { return stateOf(i); }),
+                     Qt::TabFocusReason);
+}
+
 void NativeWindow::closeEvent(QCloseEvent* event) {
-    // The window is never destroyed: its close box runs the window's own close handler instead.
+    // The window is never destroyed: its close box runs the window's own close handler instead. A
+    // disabled window takes no input, its close box included (the window manager still offers it).
     event->ignore();
-    toolkit_.deliver(slot_, -1, Event::Close);
+    if (isEnabled()) toolkit_.deliver(slot_, -1, Event::Close);
 }
 
 bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 // twip positions (earlier in the table lies above), and the program's own keyboard rules.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -23,6 +24,11 @@ public:
     // Shows the window and makes it the active one; the first time, the focus goes to the start of the
     // focus chain.
     void showAndActivate();
+    // Enables or disables the window and its controls. The focus stays where it was: Qt drops it when a
+    // window is disabled, and the user would come back to a window with no focused control.
+    void setInputEnabled(bool enabled);
+    // Shows or hides a control; a hidden control hands the focus on to the next one in tab order.
+    void setControlVisible(int index, bool visible);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +45,7 @@ private:
     const WindowDescription& description_;
     std::vector<QWidget*> controls_;
     bool shownBefore_ = false;
+    QPointer<QWidget> focusWhileDisabled_;
 };
 
 }  // namespace zoddle::qt

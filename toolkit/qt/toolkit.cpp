@@ -50,7 +50,7 @@ void QtToolkit::hideWindow(WindowRef window) {
 }
 
 void QtToolkit::setEnabled(WindowRef window, bool enabled) {
-    instance(window).setEnabled(enabled);
+    instance(window).setInputEnabled(enabled);
 }
 
 void QtToolkit::setCaption(WindowRef window, std::string_view text) {
@@ -67,7 +67,7 @@ void QtToolkit::minimizeWindow(WindowRef window) {
 }
 
 void QtToolkit::setPictureVisible(ControlRef pictureBox, bool visible) {
-    instance(pictureBox.window).controlAt(pictureBox.index)->setVisible(visible);
+    instance(pictureBox.window).setControlVisible(pictureBox.index, visible);
 }
 
 int QtToolkit::readValue(ControlRef control) {

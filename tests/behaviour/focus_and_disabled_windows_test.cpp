@@ -1,0 +1,102 @@
+// A window that was disabled while another was open gets its focus back, a disabled window's close box
+// does nothing, and a corner picture that goes away does not take the focus with it.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/behaviour/roads.h"
+
+namespace zoddle::testing {
+namespace {
+
+using Clicks = std::vector<std::pair<const char*, const char*>>;  // window, control
+
+struct FocusBack {
+    const char* name;
+    Clicks clicks;
+    const char* window;
+    const char* focus;
+};
+void PrintTo(const FocusBack& value, std::ostream* out) { *out << value.name; }
+
+class FocusComesBack : public ::testing::TestWithParam<FocusBack> {};
+
+TEST_P(FocusComesBack, ToTheButtonThatOpenedTheOtherWindow) {
+    Driver& d = driver();
+    d.start();
+    for (const auto& [window, control] : GetParam().clicks) d.click(window, control);
+    ASSERT_TRUE(d.enabled(GetParam().window));
+    EXPECT_EQ(d.focused(GetParam().window), GetParam().focus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, FocusComesBack,
+    ::testing::Values(
+        FocusBack{"OptionsOk", {{"Form1", "Command6"}, {"Form4", "Command1"}}, "Form1", "Command6"},
+        FocusBack{"OptionsCancel", {{"Form1", "Command6"}, {"Form4", "Command2"}}, "Form1", "Command6"},
+        FocusBack{"HelpOk", {{"Form1", "Command3"}, {"Form3", "Command1"}}, "Form1", "Command3"},
+        FocusBack{"AboutOk", {{"Form1", "Command4"}, {"Form2", "Command1"}}, "Form1", "Command4"},
+        FocusBack{"ReadmeOk", {{"Form1", "Command4"}, {"Form2", "Command3"}, {"Form5", "Command1"}}, "Form2",
+                  "Command3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Focus, EnterAfterOptionsOkClicksTheOptionsButtonAgain) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Command1");
+    d.press("Form1", Key::Enter);
+    EXPECT_TRUE(d.visible("Form4"));
+    EXPECT_FALSE(d.enabled("Form1"));
+}
+
+struct DisabledClose {
+    const char* name;
+    Clicks clicks;
+    const char* window;  // disabled now
+};
+void PrintTo(const DisabledClose& value, std::ostream* out) { *out << value.name; }
+
+class DisabledWindowsCloseBox : public ::testing::TestWithParam<DisabledClose> {};
+
+TEST_P(DisabledWindowsCloseBox, DoesNothing) {
+    Driver& d = driver();
+    d.start();
+    for (const auto& [window, control] : GetParam().clicks) d.click(window, control);
+    ASSERT_FALSE(d.enabled(GetParam().window));
+    std::vector<bool> shown;
+    for (std::string_view window : kAllWindows) shown.push_back(d.exists(window) && d.visible(window));
+    d.closeBox(GetParam().window);
+    EXPECT_FALSE(d.ended());
+    for (std::size_t i = 0; i < std::size(kAllWindows); ++i)
+        EXPECT_EQ(d.exists(kAllWindows[i]) && d.visible(kAllWindows[i]), shown[i]) << kAllWindows[i];
+    EXPECT_FALSE(d.enabled(GetParam().window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, DisabledWindowsCloseBox,
+    ::testing::Values(DisabledClose{"MainUnderOptions", {{"Form1", "Command6"}}, "Form1"},
+                      DisabledClose{"MainUnderHelp", {{"Form1", "Command3"}}, "Form1"},
+                      DisabledClose{"AboutUnderReadme", {{"Form1", "Command4"}, {"Form2", "Command3"}}, "Form2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Focus, LeavesACornerPictureThatIsHidden) {
+    Driver& d = driver();
+    d.start();
+    // Opened a second time: there Qt on its own left the focus on the picture it hid.
+    d.click("Form1", "Command4");
+    d.closeBox("Form2");
+    d.click("Form1", "Command4");
+    for (const char* aimedAt : {"Picture2", "Picture1"}) {
+        d.doubleClick("Form2", aimedAt);
+        const std::string focus = d.focused("Form2");
+        ASSERT_NE(focus, "") << aimedAt;
+        EXPECT_TRUE(d.visible("Form2", focus)) << aimedAt << " left the focus on " << focus;
+    }
+}
+
+}  // namespace
+}  // namespace zoddle::testing
