@@ -5,7 +5,8 @@
 # the goals are printed beside the figures, not enforced.
 #
 #   bench/bench.sh            build, then measure
-#   BENCH_RUNS=30 bench/bench.sh    more counted runs (default 15, after 2 warm-up runs)
+#   BENCH_RUNS=30 bench/bench.sh    more counted runs (default 15, after 2 warm-up runs; 25 under Wine:
+#                             BENCH_WINE_RUNS)
 #   BENCH_DISPLAY=:5 ...      use that X display instead of a private Xvfb (its window manager counts too)
 #
 # Figures: startup_* are milliseconds from starting the process to the mapping of its main window,
@@ -16,6 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 release=$root/build/release
 win32=$root/build/bench-win32
 runs=${BENCH_RUNS:-15}
+wine_runs=${BENCH_WINE_RUNS:-25}  # a Wine start-up wanders more than a native one: more runs for the same median
 warmup=${BENCH_WARMUP:-2}
 jobs=${JOBS:-$(nproc)}
 logs=$release/bench-logs
@@ -115,7 +117,7 @@ if [ "$have_win32" = yes ]; then
     wineserver_started=yes
     "$release/measure_start" --title Zoddle --runs 1 --warmup 0 -- first wine "$zoddle_exe" \
         >"$logs/wine_first.txt" 2>"$logs/wine_first.log" || true
-    "$release/measure_start" --title Zoddle --runs "$runs" --warmup "$warmup" --verbose \
+    "$release/measure_start" --title Zoddle --runs "$wine_runs" --warmup "$warmup" --gap-ms 250 --verbose \
         -- zoddle wine "$zoddle_exe" -- bare wine "$win32/bare_win32.exe" \
         >"$logs/startup_win32.txt" 2>"$logs/startup_win32.log" || true
     f=$logs/startup_win32.txt
@@ -155,5 +157,5 @@ for form in Form2 Form3 Form4 Form5 Form6; do
 done
 echo "main_window_paint_ms: $(median main_window_paint_ms "$f")"
 
-echo "runs: $runs counted after $warmup warm-up, alternating program and reference"
+echo "runs: $runs counted after $warmup warm-up ($wine_runs under Wine), alternating program and reference"
 echo "goals_missed: ${missed[*]:-none}"

@@ -3,7 +3,7 @@
  * process at that moment; then ends the command (and its children) and starts the next one. The commands
  * alternate (a, b, a, b, ...) so that a drift of the machine touches every command alike.
  *
- *   measure_start [--title T] [--runs N] [--warmup W] [--timeout-ms MS] [--verbose]
+ *   measure_start [--title T] [--runs N] [--warmup W] [--timeout-ms MS] [--gap-ms MS] [--verbose]
  *                 -- LABEL COMMAND [ARGS...] [-- LABEL COMMAND [ARGS...]]...
  *   measure_start --hold     stays connected, doing nothing, until it is ended (the idle client that
  *                            keeps an Xvfb from resetting between the benchmark's other clients)
@@ -55,6 +55,7 @@ static Display* display;
 static Atom wm_name, net_wm_name, utf8_string;
 static const char* title = "Zoddle";
 static int verbose;
+static int gap_ms = 30; /* pause after each run, so the server is done with the old client */
 
 static double now_ms(void) {
     struct timespec t;
@@ -311,7 +312,7 @@ static int run_once(Command* command, double timeout_ms, int counted) {
         command->hwm_kb[command->counted] = hwm;
         command->counted++;
     }
-    usleep(30000); /* let the server finish with the old client before the next one starts */
+    usleep((useconds_t)gap_ms * 1000u);
     return 1;
 }
 
@@ -344,7 +345,7 @@ static int hold(void) {
 
 static void usage(void) {
     fprintf(stderr,
-            "usage: measure_start [--title T] [--runs N] [--warmup W] [--timeout-ms MS] [--verbose]\n"
+            "usage: measure_start [--title T] [--runs N] [--warmup W] [--timeout-ms MS] [--gap-ms MS] [--verbose]\n"
             "                     -- LABEL COMMAND [ARGS...] [-- LABEL COMMAND [ARGS...]]...\n");
     exit(2);
 }
@@ -358,6 +359,7 @@ int main(int argc, char** argv) {
         else if (strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = atoi(argv[++i]);
         else if (strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) warmup = atoi(argv[++i]);
         else if (strcmp(argv[i], "--timeout-ms") == 0 && i + 1 < argc) timeout_ms = atof(argv[++i]);
+        else if (strcmp(argv[i], "--gap-ms") == 0 && i + 1 < argc) gap_ms = atoi(argv[++i]);
         else if (strcmp(argv[i], "--verbose") == 0) verbose = 1;
         else if (strcmp(argv[i], "--hold") == 0) return hold();
         else usage();
