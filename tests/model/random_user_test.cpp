@@ -1,0 +1,83 @@
+// The random user on this backend: a fixed set of seeds in every test run. For a longer walk with fresh
+// seeds (make soak):
+//   ZODDLE_RANDOM_USER_SEEDS=fresh:10 ZODDLE_RANDOM_USER_ACTIONS=10000   (ten fresh seeds, 10,000 each)
+//   ZODDLE_RANDOM_USER_SEEDS=17,42 ZODDLE_RANDOM_USER_ACTIONS=500         (these seeds again)
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/model/random_user.h"
+
+namespace zoddle::testing::model {
+namespace {
+
+struct Walk {
+    std::vector<std::uint64_t> seeds;
+    std::uint64_t actionsPerSeed = 0;
+    bool soak = false;
+};
+
+Walk walkAsked() {
+    Walk walk{{1, 2, 3, 4, 5}, 1000, false};
+    if (const char* actions = std::getenv("ZODDLE_RANDOM_USER_ACTIONS"); actions && *actions) {
+        walk.actionsPerSeed = std::strtoull(actions, nullptr, 10);
+        walk.soak = true;
+    }
+    if (const char* seeds = std::getenv("ZODDLE_RANDOM_USER_SEEDS"); seeds && *seeds) {
+        walk.soak = true;
+        walk.seeds.clear();
+        const std::string text = seeds;
+        if (text.starts_with("fresh")) {
+            const std::size_t count = text.size() > 6 ? std::strtoull(text.c_str() + 6, nullptr, 10) : 1;
+            std::random_device device;
+            const std::uint64_t clock = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+            for (std::size_t i = 0; i < count; ++i)
+                walk.seeds.push_back(((std::uint64_t{device()} << 32) ^ device() ^ (clock * (i + 1))) % 1000000000000ull);
+        } else {
+            for (std::size_t at = 0; at < text.size();) {
+                std::size_t comma = text.find(',', at);
+                if (comma == std::string::npos) comma = text.size();
+                walk.seeds.push_back(std::strtoull(text.substr(at, comma - at).c_str(), nullptr, 10));
+                at = comma + 1;
+            }
+        }
+    }
+    return walk;
+}
+
+TEST(RandomUser, EveryActionLeavesWhatTheUserSeesAsTheModelSays) {
+    const Walk walk = walkAsked();
+    std::uint64_t actions = 0, runs = 0, mismatches = 0;
+    const auto began = std::chrono::steady_clock::now();
+    for (std::uint64_t seed : walk.seeds) {
+        // A soak goes on after a mismatch to count them; a test run stops at the first.
+        const RunResult result = runRandomUser(driver(), seed, walk.actionsPerSeed, walk.soak ? 20 : 1);
+        actions += result.actions;
+        runs += result.programRuns;
+        mismatches += result.mismatches.size();
+        std::printf("random user: seed %llu: %llu actions over %llu runs of the program, %zu mismatches\n",
+                    static_cast<unsigned long long>(seed), static_cast<unsigned long long>(result.actions),
+                    static_cast<unsigned long long>(result.programRuns), result.mismatches.size());
+        std::printf("  windows opened: Options %llu, Help %llu, About %llu, Readme %llu, Prize %llu; %llu message boxes\n",
+                    static_cast<unsigned long long>(result.windowsOpened[3]),
+                    static_cast<unsigned long long>(result.windowsOpened[2]),
+                    static_cast<unsigned long long>(result.windowsOpened[1]),
+                    static_cast<unsigned long long>(result.windowsOpened[4]),
+                    static_cast<unsigned long long>(result.windowsOpened[5]),
+                    static_cast<unsigned long long>(result.messageBoxes));
+        for (const Report& report : result.mismatches) ADD_FAILURE() << format(report);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("random user: %zu seeds, %llu actions, %llu runs of the program, %llu mismatches, %.1f s\n",
+                walk.seeds.size(), static_cast<unsigned long long>(actions), static_cast<unsigned long long>(runs),
+                static_cast<unsigned long long>(mismatches), seconds);
+    std::fflush(stdout);
+}
+
+}  // namespace
+}  // namespace zoddle::testing::model
