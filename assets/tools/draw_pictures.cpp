@@ -6,6 +6,9 @@
 //   zoddle_draw_pictures OUTDIR               icons and portrait.wmf into OUTDIR (normally assets/)
 //   zoddle_draw_pictures --broken DIR         the decoder's test corpus into DIR (tests/data/metafile/)
 //   zoddle_draw_pictures --check ASSETS DIR   exit status 1 if the files there differ from what we draw
+//   zoddle_draw_pictures --desktop-icons APP_ICON.ico DIR
+//                                             the desktop's icons: logo_<size>.png (16 to 256; 32 is the
+//                                             AppIcon file converted) and logo.svg into DIR
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -658,12 +661,232 @@ bool matchAll(const std::filesystem::path& dir, const std::vector<NamedFile>& fi
     return same;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Icons for the desktop (the hicolor theme): the 32 x 32 one is the program's own AppIcon read back from
+// its icon file, pixel for pixel; the other sizes are the same glyph drawn afresh at their size, in true
+// colour with soft edges; and the glyph as vectors, for the scalable size.
+
+struct Rgba {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // red, green, blue, alpha; top row first
+};
+
+// The logo in the AppIcon's scheme at `size` x `size`, its edges shaded by the share of samples inside.
+Rgba drawGlyphRgba(int size, const Scheme& scheme) {
+    const auto sampled = render(size, size, 1.0 / size, 8, [&](Point p) { return paintGlyph(p, scheme); });
+    Rgba out{size, size, {}};
+    for (const Sampled& s : sampled) {
+        const bool any = s.coverage > 0;
+        out.pixels.push_back(any ? byteOf(s.colour.r) : 0);
+        out.pixels.push_back(any ? byteOf(s.colour.g) : 0);
+        out.pixels.push_back(any ? byteOf(s.colour.b) : 0);
+        out.pixels.push_back(byteOf(s.coverage));
+    }
+    return out;
+}
+
+// Reads back an icon file of the kind iconFile writes (the first image, 8 bits per pixel, BI_RGB, with
+// its AND mask). Anything else is refused with a reason.
+std::optional<Rgba> readIcon(const Bytes& file, std::string& error) {
+    auto fail = [&](const char* why) {
+        error = why;
+        return std::optional<Rgba>{};
+    };
+    if (file.size() < 22 || peek16(file, 0) != 0 || peek16(file, 2) != 1 || peek16(file, 4) < 1)
+        return fail("not an icon file");
+    const std::size_t at = peek32(file, 18), bytes = peek32(file, 14);
+    if (at > file.size() || bytes > file.size() - at || bytes < 40) return fail("image outside the file");
+    if (peek32(file, at) != 40) return fail("image header is not a BITMAPINFOHEADER");
+    const std::uint32_t width = peek32(file, at + 4), doubleHeight = peek32(file, at + 8);
+    if (width == 0 || width > 256 || doubleHeight != 2 * width) return fail("image is not square, or too big");
+    if (peek16(file, at + 14) != 8 || peek32(file, at + 16) != 0) return fail("only 8-bit BI_RGB images are read");
+    std::uint32_t colours = peek32(file, at + 32);
+    if (colours == 0) colours = 256;
+    if (colours > 256) return fail("palette too large");
+    const std::size_t side = width, colourStride = (side + 3) / 4 * 4, maskStride = (side + 31) / 32 * 4;
+    const std::size_t paletteAt = at + 40, colourAt = paletteAt + colours * 4, maskAt = colourAt + colourStride * side;
+    if (maskAt + maskStride * side > at + bytes) return fail("pixels missing");
+    Rgba out{static_cast<int>(side), static_cast<int>(side), {}};
+    for (std::size_t y = 0; y < side; ++y) {
+        const std::size_t row = side - 1 - y;  // rows are stored bottom-up
+        for (std::size_t x = 0; x < side; ++x) {
+            const std::uint8_t index = file[colourAt + row * colourStride + x];
+            if (index >= colours) return fail("pixel outside the palette");
+            const bool transparent = (file[maskAt + row * maskStride + x / 8] & (0x80 >> (x % 8))) != 0;
+            const std::size_t entry = paletteAt + std::size_t{index} * 4;
+            out.pixels.push_back(transparent ? 0 : file[entry + 2]);
+            out.pixels.push_back(transparent ? 0 : file[entry + 1]);
+            out.pixels.push_back(transparent ? 0 : file[entry]);
+            out.pixels.push_back(transparent ? 0 : 255);
+        }
+    }
+    return out;
+}
+
+void putBig32(Bytes& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void pngChunk(Bytes& out, const char* type, const Bytes& data) {
+    putBig32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBig32(out, crc32(out.data() + typeAt, out.size() - typeAt));
+}
+
+// A PNG file, 8-bit RGBA, not interlaced. The image data is a zlib stream of stored (uncompressed)
+// deflate blocks: bigger than it need be, but exact and short to write.
+Bytes pngFile(const Rgba& image) {
+    Bytes raw;  // each row after filter type 0 (none)
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) {
+        raw.push_back(0);
+        const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride);
+        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(stride));
+    }
+    Bytes zlib{0x78, 0x01};  // deflate, 32 KiB window, no dictionary, fastest
+    std::size_t done = 0;
+    do {
+        const std::size_t size = std::min<std::size_t>(raw.size() - done, 65535);
+        zlib.push_back(done + size == raw.size() ? 1 : 0);  // BFINAL on the last block, BTYPE 00: stored
+        put16(zlib, static_cast<std::uint32_t>(size));
+        put16(zlib, static_cast<std::uint32_t>(~size & 0xFFFF));
+        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(done),
+                    raw.begin() + static_cast<std::ptrdiff_t>(done + size));
+        done += size;
+    } while (done < raw.size());
+    std::uint32_t a = 1, b = 0;  // Adler-32 of the uncompressed data
+    for (std::uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
+    putBig32(zlib, (b << 16) | a);
+
+    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    putBig32(header, static_cast<std::uint32_t>(image.width));
+    putBig32(header, static_cast<std::uint32_t>(image.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, not interlaced
+    pngChunk(out, "IHDR", header);
+    pngChunk(out, "IDAT", zlib);
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
+// The glyph as SVG, shape for shape what paintGlyph samples, back to front: the disc with its rim, the
+// outlined letter with the light edge along each stroke, the outlined sparkle. The letter is a polyline
+// with round caps and joins (paintGlyph measures the distance to its segments); each quarter of the
+// sparkle, sqrt(|x|/r) + sqrt(|y|/r) = 1, is exactly a quadratic curve with its control point at the
+// centre.
+std::string glyphSvg(const Scheme& s) {
+    constexpr double kSide = 256;  // user units per icon side
+    auto num = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.2f", v * kSide);
+        std::string text = buffer;
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        return text;
+    };
+    auto colour = [](Rgb c) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", byteOf(c.r), byteOf(c.g), byteOf(c.b));
+        return std::string(buffer);
+    };
+    auto sparklePath = [&](double r) {
+        const Point c = kSparkleCentre;
+        const std::string centre = num(c.x) + "," + num(c.y);
+        return "M" + num(c.x + r) + "," + num(c.y) + " Q" + centre + " " + num(c.x) + "," + num(c.y - r) + " Q" + centre +
+               " " + num(c.x - r) + "," + num(c.y) + " Q" + centre + " " + num(c.x) + "," + num(c.y + r) + " Q" +
+               centre + " " + num(c.x + r) + "," + num(c.y) + " Z";
+    };
+    std::string z = "M";
+    for (std::size_t i = 0; i < kZPath.size(); ++i) z += (i == 0 ? "" : " L") + num(kZPath[i].x) + "," + num(kZPath[i].y);
+    const std::string stroke = "fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+    const double corner = kDiscRadius / std::sqrt(2.0);
+
+    std::string svg;
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
+    svg += "  <title>Zoddle</title>\n  <defs>\n";
+    svg += "    <linearGradient id=\"disc\" gradientUnits=\"userSpaceOnUse\" x1=\"" + num(kDiscCentre.x - corner) +
+           "\" y1=\"" + num(kDiscCentre.y - corner) + "\" x2=\"" + num(kDiscCentre.x + corner) + "\" y2=\"" +
+           num(kDiscCentre.y + corner) + "\">\n";
+    svg += "      <stop offset=\"0\" stop-color=\"" + colour(s.discLight) + "\"/>\n";
+    svg += "      <stop offset=\"1\" stop-color=\"" + colour(s.discDark) + "\"/>\n    </linearGradient>\n";
+    svg += "    <linearGradient id=\"letter\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + num(0.28) +
+           "\" x2=\"0\" y2=\"" + num(0.80) + "\">\n";
+    svg += "      <stop offset=\"0\" stop-color=\"" + colour(s.zTop) + "\"/>\n";
+    svg += "      <stop offset=\"1\" stop-color=\"" + colour(s.zBottom) + "\"/>\n    </linearGradient>\n";
+    svg += "    <radialGradient id=\"sparkle\" gradientUnits=\"userSpaceOnUse\" cx=\"" + num(kSparkleCentre.x) +
+           "\" cy=\"" + num(kSparkleCentre.y) + "\" r=\"" + num(kSparkleRadius * 0.7) + "\">\n";
+    svg += "      <stop offset=\"0\" stop-color=\"" + colour(s.sparkleCentre) + "\"/>\n";
+    svg += "      <stop offset=\"1\" stop-color=\"" + colour(s.sparkleTip) + "\"/>\n    </radialGradient>\n";
+    // The light edge: the letter less the letter moved up by 0.03 of the side.
+    svg += "    <mask id=\"edge\" maskUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"256\" height=\"256\">\n";
+    svg += "      <path d=\"" + z + "\" " + stroke + " stroke=\"#fff\" stroke-width=\"" + num(2 * kZHalfWidth) + "\"/>\n";
+    svg += "      <path d=\"" + z + "\" " + stroke + " stroke=\"#000\" stroke-width=\"" + num(2 * kZHalfWidth) +
+           "\" transform=\"translate(0,-" + num(0.03) + ")\"/>\n    </mask>\n  </defs>\n";
+    svg += "  <circle cx=\"" + num(kDiscCentre.x) + "\" cy=\"" + num(kDiscCentre.y) + "\" r=\"" + num(kDiscRadius) +
+           "\" fill=\"" + colour(s.discRim) + "\"/>\n";
+    svg += "  <circle cx=\"" + num(kDiscCentre.x) + "\" cy=\"" + num(kDiscCentre.y) + "\" r=\"" +
+           num(kDiscRadius - 0.05) + "\" fill=\"url(#disc)\"/>\n";
+    svg += "  <path d=\"" + z + "\" " + stroke + " stroke=\"" + colour(s.ink) + "\" stroke-width=\"" +
+           num(2 * (kZHalfWidth + kOutline)) + "\"/>\n";
+    svg += "  <path d=\"" + z + "\" " + stroke + " stroke=\"url(#letter)\" stroke-width=\"" + num(2 * kZHalfWidth) + "\"/>\n";
+    svg += "  <path d=\"" + z + "\" " + stroke + " stroke=\"#fff\" stroke-opacity=\"0.35\" stroke-width=\"" +
+           num(2 * kZHalfWidth) + "\" mask=\"url(#edge)\"/>\n";
+    svg += "  <path d=\"" + sparklePath(kSparkleRadius * 1.32) + "\" fill=\"" + colour(s.ink) + "\"/>\n";
+    svg += "  <path d=\"" + sparklePath(kSparkleRadius) + "\" fill=\"url(#sparkle)\"/>\n";
+    svg += "</svg>\n";
+    return svg;
+}
+
+constexpr int kDesktopIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+// logo_<size>.png for every size and logo.svg into dir; the 32 x 32 one converted from the AppIcon file.
+bool writeDesktopIcons(const std::filesystem::path& appIcon, const std::filesystem::path& dir) {
+    std::ifstream in(appIcon, std::ios::binary);
+    const Bytes iconBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string error;
+    const std::optional<Rgba> icon = readIcon(iconBytes, error);
+    if (!icon) {
+        std::cerr << appIcon.string() << ": " << (iconBytes.empty() ? "cannot read" : error) << "\n";
+        return false;
+    }
+    if (icon->width != 32) {
+        std::cerr << appIcon.string() << ": the AppIcon is " << icon->width << " pixels wide, not 32\n";
+        return false;
+    }
+    const Scheme& appScheme = kSchemes[0];
+    std::vector<NamedFile> files;
+    for (int size : kDesktopIconSizes)
+        files.push_back({"logo_" + std::to_string(size) + ".png", pngFile(size == 32 ? *icon : drawGlyphRgba(size, appScheme))});
+    const std::string svg = glyphSvg(appScheme);
+    files.push_back({"logo.svg", Bytes(svg.begin(), svg.end())});
+    return writeAll(dir, files);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0][0] != '-') return writeAll(args[0], pictures()) ? 0 : 1;
     if (args.size() == 2 && args[0] == "--broken") return writeAll(args[1], corpus()) ? 0 : 1;
+    if (args.size() == 3 && args[0] == "--desktop-icons") return writeDesktopIcons(args[1], args[2]) ? 0 : 1;
     if (args.size() == 3 && args[0] == "--check") {
         const bool assets = matchAll(args[1], pictures());
         const bool broken = matchAll(args[2], corpus());
@@ -671,6 +894,7 @@ int main(int argc, char** argv) {
     }
     std::cerr << "usage: zoddle_draw_pictures OUTDIR\n"
                  "       zoddle_draw_pictures --broken DIR\n"
-                 "       zoddle_draw_pictures --check ASSETS_DIR BROKEN_DIR\n";
+                 "       zoddle_draw_pictures --check ASSETS_DIR BROKEN_DIR\n"
+                 "       zoddle_draw_pictures --desktop-icons APP_ICON.ico DIR\n";
     return 2;
 }
