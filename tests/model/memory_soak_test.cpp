@@ -1,0 +1,102 @@
+// Windows are made once and only hidden afterwards, so opening and closing them again and again must not
+// make the process grow. Run by make soak (ZODDLE_SOAK_WINDOW_ROUNDS=10000); skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/driver/driver.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <malloc.h>
+#endif
+
+namespace zoddle::testing {
+namespace {
+
+struct Memory {
+    long long residentKiB = -1;  // what the system counts for the process
+    long long heapKiB = -1;      // what the allocator has handed out and not had back (-1: unknown)
+};
+
+Memory memoryNow() {
+    Memory memory;
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        memory.residentKiB = static_cast<long long>(counters.WorkingSetSize / 1024);
+#else
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmRSS: %lld kB", &memory.residentKiB) == 1) break;
+        std::fclose(status);
+    }
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    memory.heapKiB = static_cast<long long>(mallinfo2().uordblks / 1024);
+#endif
+#endif
+    return memory;
+}
+
+// Opens and closes every window once: by their buttons, or on odd rounds by their close boxes.
+void openAndCloseEveryWindow(Driver& d, bool closeBoxes) {
+    auto leave = [&](const char* window, const char* button) {
+        if (closeBoxes) d.closeBox(window);
+        else d.click(window, button);
+    };
+    d.click("Form1", "Command6");
+    leave("Form4", "Command2");
+    d.click("Form1", "Command3");
+    leave("Form3", "Command1");
+    d.click("Form1", "Command4");
+    d.click("Form2", "Command3");
+    leave("Form5", "Command1");
+    leave("Form2", "Command1");
+    d.click("Form1", "Command3");
+    d.doubleClick("Form3", "Picture1");
+    d.closeBox("Form6");
+    leave("Form3", "Command1");
+}
+
+TEST(Soak, OpeningAndClosingEveryWindowKeepsMemoryFlat) {
+    const char* asked = std::getenv("ZODDLE_SOAK_WINDOW_ROUNDS");
+    if (asked == nullptr || *asked == '\0') GTEST_SKIP() << "set ZODDLE_SOAK_WINDOW_ROUNDS (make soak)";
+    const long rounds = std::strtol(asked, nullptr, 10);
+    Driver& d = driver();
+    d.start();
+    // Every window made and every picture decoded once before the first measurement; the prize needs
+    // "Extended Dorl 2.0".
+    d.click("Form1", "Command6");
+    d.click("Form4", "Check1");
+    d.click("Form4", "Command1");
+    for (int i = 0; i < 50; ++i) openAndCloseEveryWindow(d, i % 2 == 1);
+    const Memory before = memoryNow();
+    std::printf("memory soak: before %ld rounds: resident %lld KiB, heap in use %lld KiB\n", rounds,
+                before.residentKiB, before.heapKiB);
+    for (long i = 1; i <= rounds; ++i) {
+        openAndCloseEveryWindow(d, i % 2 == 1);
+        if (i % (rounds / 4 > 0 ? rounds / 4 : 1) == 0) {
+            const Memory now = memoryNow();
+            std::printf("memory soak: after %ld rounds: resident %lld KiB, heap in use %lld KiB\n", i,
+                        now.residentKiB, now.heapKiB);
+            std::fflush(stdout);
+        }
+    }
+    const Memory after = memoryNow();
+    std::printf("memory soak: growth over %ld rounds (each window opened and closed %ld times): resident %+lld KiB, "
+                "heap in use %+lld KiB\n",
+                rounds, rounds, after.residentKiB - before.residentKiB, after.heapKiB - before.heapKiB);
+    ASSERT_FALSE(d.ended());
+    for (const char* window : {"Form2", "Form3", "Form4", "Form5", "Form6"}) EXPECT_FALSE(d.visible(window)) << window;
+    EXPECT_TRUE(d.enabled("Form1"));
+    // A leak of even a few bytes per opening would show here as hundreds of KiB.
+    if (before.heapKiB >= 0) EXPECT_LT(after.heapKiB - before.heapKiB, 256);
+}
+
+}  // namespace
+}  // namespace zoddle::testing
