@@ -1,5 +1,5 @@
 # The two commands of the README, and a few more. Each installs what it needs first.
-.PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench
+.PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench install package
 
 JOBS ?= $(shell nproc)
 
@@ -38,3 +38,16 @@ clean:
 bench:
 	./scripts/install-deps.sh bench
 	JOBS=$(JOBS) ./bench/bench.sh
+
+# Installs the Linux build under PREFIX (DESTDIR is honoured): make install PREFIX=$HOME/.local
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/linux --prefix "$(PREFIX)"
+
+# build/linux/zoddle_2.00_amd64.deb, and build/linux/zoddle_2.00_win32.zip when the Windows build is there.
+package: build
+	cmake --build build/linux --target package
+	@if [ -f "build/win32/Zoddle 32.exe" ]; then \
+		cmake -DEXE="build/win32/Zoddle 32.exe" -DREADME=windows/texts/readme.txt \
+		      -DOUTPUT=build/linux/zoddle_2.00_win32.zip -P packaging/win32_zip.cmake; \
+	else echo "No build/win32/Zoddle 32.exe, so no Windows zip (make build-win32 makes one)."; fi

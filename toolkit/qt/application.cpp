@@ -23,6 +23,9 @@ void configureApplication(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Zoddle"));
     QApplication::setApplicationVersion(QStringLiteral("2.00"));
     QApplication::setOrganizationName(QStringLiteral("Quobsoft"));
+    // The desktop entry's id (without ".desktop"): Wayland and X11 shells match our windows to the entry,
+    // and so to its name and icon, by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZODDLE_APP_ID));
 }
 
 }  // namespace zoddle::qt
