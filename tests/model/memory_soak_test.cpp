@@ -95,7 +95,9 @@ TEST(Soak, OpeningAndClosingEveryWindowKeepsMemoryFlat) {
     for (const char* window : {"Form2", "Form3", "Form4", "Form5", "Form6"}) EXPECT_FALSE(d.visible(window)) << window;
     EXPECT_TRUE(d.enabled("Form1"));
     // A leak of even a few bytes per opening would show here as hundreds of KiB.
-    if (before.heapKiB >= 0) EXPECT_LT(after.heapKiB - before.heapKiB, 256);
+    if (before.heapKiB >= 0) {
+        EXPECT_LT(after.heapKiB - before.heapKiB, 256);
+    }
 }
 
 }  // namespace
