@@ -1,5 +1,7 @@
 #include "toolkit/qt/controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "toolkit/picture_names.h"
 #include "toolkit/qt/pictures.h"
 
 namespace zoddle::qt {
@@ -33,6 +36,28 @@ void setBackColor(QWidget* widget, StoredColor color, QPalette::ColorRole role) 
     widget->setAutoFillBackground(role == QPalette::Window);
 }
 
+// A picture box as a screen reader sees it: a graphic, named by what the picture shows.
+class PictureBoxAccessible final : public QAccessibleWidget, public QAccessibleImageInterface {
+public:
+    explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Graphic) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ImageInterface) return static_cast<QAccessibleImageInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString imageDescription() const override { return text(QAccessible::Name); }
+    QSize imageSize() const override { return box()->picture().size(); }
+    QPoint imagePosition() const override { return box()->mapToGlobal(box()->contentsRect().topLeft()); }
+
+private:
+    const PictureBox* box() const { return static_cast<const PictureBox*>(widget()); }
+};
+
+QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
+    if (auto* box = dynamic_cast<PictureBox*>(object)) return new PictureBoxAccessible(box);
+    return nullptr;
+}
+
 QRect pixels(const ControlDescription& c) {
     return {twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width), twipsToPixels(c.height)};
 }
@@ -55,6 +80,8 @@ PictureBox::PictureBox(const QPixmap& picture, std::function<void()> onDoubleCli
     : QFrame(parent), picture_(picture), onDoubleClick_(std::move(onDoubleClick)) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
+    static const bool accessible = (QAccessible::installFactory(accessibleFor), true);
+    (void)accessible;
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
@@ -63,6 +90,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect inside = contentsRect();
     painter.setClipRect(inside);
+    // On a high-density screen the icons are blown up pixel for pixel, as pixel art should be.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawPixmap(inside.topLeft(), picture_);
 }
 
@@ -127,6 +156,7 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
         case ControlKind::PictureBox: {
             auto* picture = new PictureBox(pixmapFor(c.picture), [onEvent] { onEvent(Event::DoubleClick); }, parent);
             setBackColor(picture, c.backColor, QPalette::Window);
+            picture->setAccessibleName(fromUtf8(pictureName(c.picture)));
             widget = picture;
             break;
         }
@@ -147,6 +177,8 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
                 text->setReadOnly(true);
                 text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             }
+            // No label names a text box here; the window it fills does.
+            text->setAccessibleName(parent->window()->windowTitle());
             text->moveCursor(QTextCursor::Start);
             widget = text;
             break;

@@ -24,6 +24,7 @@ class PictureBox final : public QFrame {
 public:
     PictureBox(const QPixmap& picture, std::function<void()> onDoubleClick, QWidget* parent);
     bool hasPicture() const { return !picture_.isNull(); }
+    const QPixmap& picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
