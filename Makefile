@@ -1,5 +1,6 @@
 # The two commands of the README, and a few more. Each installs what it needs first.
-.PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench install package
+.PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench install package \
+	test-asan fuzz fuzz-short soak
 
 JOBS ?= $(shell nproc)
 
@@ -10,7 +11,7 @@ build: deps-linux
 	cmake --preset linux >/dev/null
 	cmake --build --preset linux -j $(JOBS)
 
-test: test-linux test-win32
+test: test-linux test-win32 fuzz-short
 
 test-linux: build
 	ctest --preset linux -j $(JOBS)
@@ -33,6 +34,25 @@ test-win32: build-win32
 
 clean:
 	rm -rf build
+
+# The Qt build with AddressSanitizer and UndefinedBehaviorSanitizer (leak checks on): every test of
+# the Linux build, the random user included, in build/asan. Run by CI after make test.
+test-asan: deps-linux
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+# The libFuzzer targets of the portrait decoder, FUZZ_SECONDS each (make test runs them briefly).
+FUZZ_SECONDS ?= 60
+fuzz: deps-linux
+	JOBS=$(JOBS) ./tests/fuzz/run.sh $(FUZZ_SECONDS)
+
+fuzz-short: deps-linux
+	JOBS=$(JOBS) ./tests/fuzz/run.sh 8
+
+# Long runs, not part of test: the random user with fresh seeds and the window soak on both builds.
+soak: build build-win32
+	./tests/model/soak.sh
 
 # Start-up, memory and first-open figures against bare-toolkit references (not part of test).
 bench:
