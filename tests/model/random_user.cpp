@@ -350,7 +350,7 @@ std::vector<Choice> choicesNow(Session& session, std::uint64_t& random) {
                 case Kind::PushButton: weight = 4; break;
                 case Kind::CheckBox:
                 case Kind::OptionButton: weight = 3; break;
-                case Kind::TextBox: weight = 2; break;
+                case Kind::TextBox: weight = 5; break;
                 default: weight = 1; break;
             }
             // Quit and the large button end or do little; the rest of the program is where the roads are.
@@ -366,10 +366,10 @@ std::vector<Choice> choicesNow(Session& session, std::uint64_t& random) {
         }
         for (Key key : kKeys) add(Action::Kind::Press, window, key == Key::Tab || key == Key::Enter ? 2 : 1, {}, key);
         if (kindOf(window, session.driver().focused(window)) == Kind::TextBox) {
-            add(Action::Kind::Type, window, 4, {}, Key::Enter, randomText(random, false));
-            add(Action::Kind::Paste, window, 2, {}, Key::Enter, randomText(random, true));
-            add(Action::Kind::Cut, window, 1);
-            add(Action::Kind::CopyAll, window, 1);
+            add(Action::Kind::Type, window, 8, {}, Key::Enter, randomText(random, false));
+            add(Action::Kind::Paste, window, 4, {}, Key::Enter, randomText(random, true));
+            add(Action::Kind::Cut, window, 2);
+            add(Action::Kind::CopyAll, window, 2);
         }
         add(Action::Kind::CloseBox, window, window == "Form1" ? 1 : 2);
     }
@@ -511,6 +511,7 @@ RunResult runRandomUser(Driver& driver, std::uint64_t seed, std::uint64_t action
         recent.push_back(taken);
         if (recent.size() > 2 * kRecentKept) recent.erase(recent.begin(), recent.end() - kRecentKept);
         ++result.actions;
+        ++result.byKind[static_cast<std::size_t>(taken.kind)];
         std::array<bool, 6> shownBefore{};
         for (std::size_t w = 0; w < 6; ++w) shownBefore[w] = session.model().window(kWindows[w]).shown;
         std::optional<Mismatch> mismatch = session.take(taken);

@@ -77,6 +77,7 @@ struct RunResult {
     std::uint64_t programRuns = 0;
     std::array<std::uint64_t, 6> windowsOpened{};  // how often each window came up, Form1 to Form6
     std::uint64_t messageBoxes = 0;
+    std::array<std::uint64_t, 9> byKind{};  // actions taken, by Action::Kind
     std::vector<Report> mismatches;
 };
 

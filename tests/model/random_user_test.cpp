@@ -70,6 +70,14 @@ TEST(RandomUser, EveryActionLeavesWhatTheUserSeesAsTheModelSays) {
                     static_cast<unsigned long long>(result.windowsOpened[4]),
                     static_cast<unsigned long long>(result.windowsOpened[5]),
                     static_cast<unsigned long long>(result.messageBoxes));
+        const auto& k = result.byKind;
+        std::printf("  actions: %llu clicks, %llu double-clicks, %llu keys, %llu typed, %llu pasted, %llu cut, "
+                    "%llu copied, %llu close boxes, %llu restores\n",
+                    static_cast<unsigned long long>(k[0]), static_cast<unsigned long long>(k[1]),
+                    static_cast<unsigned long long>(k[2]), static_cast<unsigned long long>(k[3]),
+                    static_cast<unsigned long long>(k[4]), static_cast<unsigned long long>(k[5]),
+                    static_cast<unsigned long long>(k[6]), static_cast<unsigned long long>(k[7]),
+                    static_cast<unsigned long long>(k[8]));
         for (const Report& report : result.mismatches) ADD_FAILURE() << format(report);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
