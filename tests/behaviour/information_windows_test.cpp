@@ -35,7 +35,9 @@ TEST_P(Roads, LeaveEveryWindowShownAndEnabledAsExpected) {
         const bool disabled =
             std::find(GetParam().disabled.begin(), GetParam().disabled.end(), window) != GetParam().disabled.end();
         EXPECT_EQ(d.exists(window) && d.visible(window), shown) << window;
-        if (d.exists(window)) EXPECT_EQ(d.enabled(window), !disabled) << window;
+        if (d.exists(window)) {
+            EXPECT_EQ(d.enabled(window), !disabled) << window;
+        }
     }
 }
 
