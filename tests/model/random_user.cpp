@@ -456,7 +456,8 @@ std::string format(const Report& r) {
     return out.str();
 }
 
-RunResult runRandomUser(Driver& driver, std::uint64_t seed, std::uint64_t actions, int maxReports) {
+RunResult runRandomUser(Driver& driver, std::uint64_t seed, std::uint64_t actions, int maxReports,
+                        std::optional<std::chrono::steady_clock::time_point> deadline) {
     RunResult result;
     std::uint64_t random = seed;
     Session session(driver);
@@ -486,6 +487,10 @@ RunResult runRandomUser(Driver& driver, std::uint64_t seed, std::uint64_t action
         return result;
     }
     for (std::uint64_t step = 1; step <= actions && static_cast<int>(result.mismatches.size()) < maxReports; ++step) {
+        if (deadline && std::chrono::steady_clock::now() > *deadline) {
+            result.stoppedAtDeadline = true;
+            break;
+        }
         if (session.ended()) {
             ++result.programRuns;
             sinceStart.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -78,13 +79,16 @@ struct RunResult {
     std::array<std::uint64_t, 6> windowsOpened{};  // how often each window came up, Form1 to Form6
     std::uint64_t messageBoxes = 0;
     std::array<std::uint64_t, 9> byKind{};  // actions taken, by Action::Kind
+    bool stoppedAtDeadline = false;
     std::vector<Report> mismatches;
 };
 
 // Takes `actions` random actions from a fresh start, starting the program again whenever it ends. After a
 // mismatch the action list is shortened, the program starts afresh and the walk goes on; after
 // `maxReports` mismatches the run stops.
-RunResult runRandomUser(Driver& driver, std::uint64_t seed, std::uint64_t actions, int maxReports = 1);
+// A deadline, if given, ends the walk early (result.stoppedAtDeadline).
+RunResult runRandomUser(Driver& driver, std::uint64_t seed, std::uint64_t actions, int maxReports = 1,
+                        std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
 // Replays the actions from a fresh start; the first mismatch, if any.
 std::optional<Mismatch> replay(Driver& driver, const std::vector<Action>& actions);

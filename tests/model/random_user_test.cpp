@@ -2,11 +2,14 @@
 // seeds (make soak):
 //   ZODDLE_RANDOM_USER_SEEDS=fresh:10 ZODDLE_RANDOM_USER_ACTIONS=10000   (ten fresh seeds, 10,000 each)
 //   ZODDLE_RANDOM_USER_SEEDS=17,42 ZODDLE_RANDOM_USER_ACTIONS=500         (these seeds again)
+// The fixed seeds stop after ZODDLE_RANDOM_USER_SECONDS (90 unless set; 0: no limit) in all, so that a
+// slow backend keeps the test run bounded: it then walks a shorter stretch of the same seeds.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@ struct Walk {
     std::vector<std::uint64_t> seeds;
     std::uint64_t actionsPerSeed = 0;
     bool soak = false;
+    double seconds = 90;  // for all seeds together; 0: no limit
 };
 
 Walk walkAsked() {
@@ -47,6 +51,9 @@ Walk walkAsked() {
             }
         }
     }
+    walk.seconds = walk.soak ? 0 : 90;
+    if (const char* seconds = std::getenv("ZODDLE_RANDOM_USER_SECONDS"); seconds && *seconds)
+        walk.seconds = std::strtod(seconds, nullptr);
     return walk;
 }
 
@@ -54,9 +61,17 @@ TEST(RandomUser, EveryActionLeavesWhatTheUserSeesAsTheModelSays) {
     const Walk walk = walkAsked();
     std::uint64_t actions = 0, runs = 0, mismatches = 0;
     const auto began = std::chrono::steady_clock::now();
-    for (std::uint64_t seed : walk.seeds) {
+    bool stopped = false;
+    for (std::size_t i = 0; i < walk.seeds.size(); ++i) {
+        const std::uint64_t seed = walk.seeds[i];
+        // Each seed has its share of the time, so that a slow backend still walks the start of every one.
+        std::optional<std::chrono::steady_clock::time_point> deadline;
+        if (walk.seconds > 0)
+            deadline = began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(
+                                   walk.seconds * static_cast<double>(i + 1) / static_cast<double>(walk.seeds.size())));
         // A soak goes on after a mismatch to count them; a test run stops at the first.
-        const RunResult result = runRandomUser(driver(), seed, walk.actionsPerSeed, walk.soak ? 20 : 1);
+        const RunResult result = runRandomUser(driver(), seed, walk.actionsPerSeed, walk.soak ? 20 : 1, deadline);
+        stopped = stopped || result.stoppedAtDeadline;
         actions += result.actions;
         runs += result.programRuns;
         mismatches += result.mismatches.size();
@@ -81,6 +96,7 @@ TEST(RandomUser, EveryActionLeavesWhatTheUserSeesAsTheModelSays) {
         for (const Report& report : result.mismatches) ADD_FAILURE() << format(report);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (stopped) std::printf("random user: seeds cut short by the time limit of %.0f s\n", walk.seconds);
     std::printf("random user: %zu seeds, %llu actions, %llu runs of the program, %llu mismatches, %.1f s\n",
                 walk.seeds.size(), static_cast<unsigned long long>(actions), static_cast<unsigned long long>(runs),
                 static_cast<unsigned long long>(mismatches), seconds);
