@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Runs the Win32 build under Wine, in the build's own prefix (build/win32/wineprefix, made on first use),
+# on a virtual X display when there is no display.
+#
+#   scripts/wine.sh run <program.exe> [arguments]   start a program and wait until it ends
+#   scripts/wine.sh ctest [ctest arguments]         run CTest with one display and one wineserver throughout
+#   scripts/wine.sh exec <program.exe> [arguments]  run one program; CTest's emulator for the cross build
+#
+# Whatever this script starts (Xvfb, a window manager, the wineserver) it stops again, also on failure.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX="$root/build/win32/wineprefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono or Gecko installer: the program needs neither .NET nor HTML.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+started_xvfb=
+started_wm=
+started_server=
+
+say() { echo "wine.sh: $*" >&2; }
+
+cleanup() {
+    local status=$?
+    if [ -n "$started_server" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
+    if [ -n "$started_wm" ]; then kill "$started_wm" 2>/dev/null || true; wait "$started_wm" 2>/dev/null || true; fi
+    if [ -n "$started_xvfb" ]; then kill "$started_xvfb" 2>/dev/null || true; wait "$started_xvfb" 2>/dev/null || true; fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+need() {
+    command -v "$1" >/dev/null 2>&1 && return 0
+    say "$1 is missing: run scripts/install-deps.sh win32"
+    exit 127
+}
+
+# The prefix, made once: Wine's own set-up, then the settings the program's windows are tested with.
+prepare_prefix() {
+    need wine
+    need wineserver
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    if [ ! -e "$WINEPREFIX/.zoddle-ready" ]; then
+        say "making the Wine prefix $WINEPREFIX (once)"
+        rm -rf "$WINEPREFIX"
+        # Set-up needs no display: keep Wine from opening one.
+        DISPLAY= wineboot -i >/dev/null 2>&1 || true
+        wineserver -w
+        [ -e "$WINEPREFIX/system.reg" ] || { say "wineboot made no prefix"; exit 1; }
+        # Wine finds its own fonts in its data folder; a prefix without them there gets copies.
+        local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+        mkdir -p "$fonts"
+        if [ ! -e "$fonts/tahoma.ttf" ] && [ -d /usr/share/wine/fonts ]; then
+            for font in /usr/share/wine/fonts/*; do
+                [ -e "$fonts/$(basename "$font")" ] || cp "$font" "$fonts/" 2>/dev/null || true
+            done
+        fi
+        # Wine draws the title bars and borders itself, the Windows way, whether or not a window manager
+        # runs, so windows keep the size and look they have on Windows.
+        DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+        wineserver -w
+        touch "$WINEPREFIX/.zoddle-ready"
+    fi
+    flock -u 9
+    exec 9>&-
+}
+
+# A virtual display when there is none.
+ensure_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    need Xvfb
+    local numberFile
+    numberFile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+    started_xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$numberFile" ] && break
+        kill -0 "$started_xvfb" 2>/dev/null || { say "Xvfb did not start"; rm -f "$numberFile"; exit 1; }
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n 1 "$numberFile")"
+    rm -f "$numberFile"
+    [ "$DISPLAY" != ":" ] || { say "Xvfb gave no display number"; exit 1; }
+}
+
+# One wineserver for everything that runs until this script ends.
+keep_server() {
+    wineserver -p
+    started_server=1
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+case $command in
+    run)
+        [ $# -ge 1 ] || { say "usage: $0 run <program.exe> [arguments]"; exit 2; }
+        prepare_prefix
+        ensure_display
+        keep_server
+        wine "$@"
+        ;;
+    ctest)
+        need ctest
+        prepare_prefix
+        ensure_display
+        keep_server
+        cd "$root"
+        ctest "$@"
+        ;;
+    exec)
+        [ $# -ge 1 ] || { say "usage: $0 exec <program.exe> [arguments]"; exit 2; }
+        prepare_prefix
+        ensure_display
+        status=0
+        wine "$@" || status=$?
+        # A display of our own goes only after Wine has let go of it.
+        if [ -n "$started_xvfb" ]; then wineserver -w; fi
+        exit "$status"
+        ;;
+    *)
+        say "usage: $0 run|ctest|exec ..."
+        exit 2
+        ;;
+esac

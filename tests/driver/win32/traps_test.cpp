@@ -1,0 +1,220 @@
+// Where Windows' own controls and dialog conventions would go against the program's rules: each case
+// is a trap a Win32 build falls into unless it avoids it on purpose.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "tests/behaviour/roads.h"
+#include "toolkit/win32/application.h"
+#include "toolkit/win32/controls.h"
+#include "windows/texts.h"
+
+namespace zoddle::testing {
+namespace {
+
+// Keys in a multi-line text box: the edit control would close its window on Escape, insert a tab on
+// Tab and a line break on Enter even when read-only, unless the window takes those keys first.
+struct KeyInText {
+    const char* name;
+    const char* window;  // Form3 (editable help) or Form5 (locked read-me)
+    Key key;
+    std::string_view before;
+    std::string added;   // what the key adds where the caret starts, at the beginning
+    bool focusStays;
+};
+
+void PrintTo(const KeyInText& value, std::ostream* out) { *out << value.name; }
+
+class KeysInText : public ::testing::TestWithParam<KeyInText> {};
+
+TEST_P(KeysInText, DoWhatTheProgramSaysAndNotWhatTheEditControlWould) {
+    Driver& d = driver();
+    const KeyInText& c = GetParam();
+    openByClicking(d, c.window);
+    // Into the text by keyboard, so the caret stays at the start (focus by Tab selects nothing either).
+    if (d.focused(c.window) != "Text1") d.press(c.window, Key::ShiftTab);
+    ASSERT_EQ(d.focused(c.window), "Text1");
+    d.press(c.window, c.key);
+    EXPECT_TRUE(d.visible(c.window));
+    EXPECT_FALSE(d.enabled("Form1"));
+    EXPECT_FALSE(d.ended());
+    EXPECT_EQ(d.text(c.window, "Text1"), c.added + std::string(c.before));
+    EXPECT_EQ(d.focused(c.window) == "Text1", c.focusStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, KeysInText,
+    ::testing::Values(KeyInText{"EscapeInHelp", "Form3", Key::Escape, kHelpText, "", true},
+                      KeyInText{"EnterInHelp", "Form3", Key::Enter, kHelpText, "\r\n", true},
+                      KeyInText{"TabInHelp", "Form3", Key::Tab, kHelpText, "", false},
+                      KeyInText{"EscapeInReadme", "Form5", Key::Escape, kReadmeDocument, "", true},
+                      KeyInText{"EnterInReadme", "Form5", Key::Enter, kReadmeDocument, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Win32, AButtonFocusedByAClickDoesNotBecomeTheDefaultButton) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Command3");  // Register: a box, dismissed; the focus stays on the button
+    ASSERT_EQ(d.messageBoxes().size(), 1u);
+    ASSERT_EQ(d.focused("Form4"), "Command3");
+    d.press("Form4", Key::ShiftTab);
+    ASSERT_EQ(d.focused("Form4"), "Check3");
+    // Enter away from a push button clicks the Default button, OK, not the button clicked last.
+    d.press("Form4", Key::Enter);
+    EXPECT_EQ(d.messageBoxes().size(), 1u);
+    EXPECT_FALSE(d.visible("Form4"));
+    EXPECT_TRUE(d.enabled("Form1"));
+}
+
+// The main window while Options is open, with Program Work unchecked: any key that reached its focused
+// button (Options) would end the program.
+class KeyToDisabledWindow : public ::testing::TestWithParam<Key> {};
+
+TEST_P(KeyToDisabledWindow, DoesNothing) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Check2");
+    ASSERT_FALSE(d.enabled("Form1"));
+    ASSERT_EQ(d.focused("Form1"), "Command6");
+    d.press("Form1", GetParam());
+    d.type("Form1", " x");
+    EXPECT_FALSE(d.ended());
+    EXPECT_EQ(d.focused("Form1"), "Command6");
+    EXPECT_TRUE(d.visible("Form4"));
+    EXPECT_EQ(d.value("Form4", "Check2"), 0);
+}
+
+std::string keyName(const ::testing::TestParamInfo<Key>& info) {
+    static const char* const names[] = {"Enter", "Tab", "ShiftTab", "Escape", "Left", "Right", "Up", "Down", "Space"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, KeyToDisabledWindow,
+                         ::testing::Values(Key::Enter, Key::Space, Key::Tab, Key::ShiftTab, Key::Right, Key::Escape),
+                         keyName);
+
+TEST(Win32, EndingTheProgramInAHandlerStopsThatHandlerAndLeavesTheProcessRunning) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Check2");
+    d.click("Form4", "Command2");
+    // Help: the Program Work rule ends the program; disabling Form1 and opening Help never happen.
+    d.click("Form1", "Command3");
+    EXPECT_TRUE(d.ended());
+    EXPECT_FALSE(d.exists("Form3"));
+    EXPECT_TRUE(d.enabled("Form1"));
+    EXPECT_FALSE(d.visible("Form1"));
+    // This process is still here and can start the program again.
+    d.start();
+    EXPECT_FALSE(d.ended());
+    EXPECT_TRUE(d.visible("Form1"));
+}
+
+BOOL CALLBACK collectProgramWindows(HWND window, LPARAM windows) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"ZoddleWindow") reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK collectChildren(HWND child, LPARAM children) {
+    reinterpret_cast<std::vector<HWND>*>(children)->push_back(child);
+    return TRUE;
+}
+
+TEST(Win32, NoControlHasTheIdentifierOfOkOrCancel) {
+    Driver& d = driver();
+    for (std::string_view window : kAllWindows) {
+        openByClicking(d, window);
+        std::vector<HWND> windows;
+        EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&windows));
+        ASSERT_FALSE(windows.empty());
+        for (HWND top : windows) {
+            std::vector<HWND> children;
+            EnumChildWindows(top, collectChildren, reinterpret_cast<LPARAM>(&children));
+            for (HWND child : children) {
+                const int id = GetDlgCtrlID(child);
+                EXPECT_NE(id, IDOK) << window;
+                EXPECT_NE(id, IDCANCEL) << window;
+            }
+        }
+    }
+}
+
+// The real program, in a process of its own: ways out that must end it with exit code 0, not with a
+// crash (an exception that crossed the system's frames) and not by hanging in its loop.
+struct WayOut {
+    const char* name;
+    void (*act)(HWND form1, HWND quit);
+};
+
+void PrintTo(const WayOut& value, std::ostream* out) { *out << value.name; }
+
+struct FindMainWindow {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK findMainWindow(HWND window, LPARAM search) {
+    auto* wanted = reinterpret_cast<FindMainWindow*>(search);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (process == wanted->process && std::wstring(name) == L"ZoddleWindow" && IsWindowVisible(window)) {
+        wanted->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+class ProgramProcess : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(ProgramProcess, EndsWithExitCodeZero) {
+    std::wstring command = L"\"" + win32::widen(ZODDLE_PROGRAM) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process))
+        << ZODDLE_PROGRAM;
+    FindMainWindow search{process.dwProcessId, nullptr};
+    for (int attempt = 0; attempt < 200 && search.found == nullptr; ++attempt) {
+        Sleep(50);
+        EnumWindows(findMainWindow, reinterpret_cast<LPARAM>(&search));
+    }
+    if (search.found != nullptr) {
+        const WindowRegistry& windows = programWindows();
+        const int quit = windows.controlIndex(windows.slotOf("Form1"), "Command2");
+        GetParam().act(search.found, GetDlgItem(search.found, win32::kFirstControlId + quit));
+    }
+    const DWORD waited = WaitForSingleObject(process.hProcess, 15000);
+    DWORD exitCode = 0xDEAD;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ASSERT_NE(search.found, nullptr) << "the main window never showed";
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << "still running";
+    EXPECT_EQ(exitCode, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, ProgramProcess,
+    ::testing::Values(WayOut{"Quit",
+                             [](HWND, HWND quit) {
+                                 PostMessageW(quit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+                                 PostMessageW(quit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+                             }},
+                      WayOut{"CloseBox", [](HWND form1, HWND) { PostMessageW(form1, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zoddle::testing

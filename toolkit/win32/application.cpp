@@ -1,0 +1,138 @@
+#include "toolkit/win32/application.h"
+
+#include <commctrl.h>
+
+#include "toolkit/win32/controls.h"
+#include "toolkit/win32/native_window.h"
+#include "toolkit/win32/pictures.h"
+
+namespace zoddle::win32 {
+namespace {
+
+// Functions of newer Windows versions, looked up at run time so that the program starts on older ones.
+struct DpiFunctions {
+    UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;
+    BOOL(WINAPI* adjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
+    int(WINAPI* getSystemMetricsForDpi)(int, UINT) = nullptr;
+};
+
+template <class Function>
+void lookUp(HMODULE module, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const DpiFunctions& dpiFunctions() {
+    static const DpiFunctions functions = [] {
+        DpiFunctions found;
+        if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+            lookUp(user32, "GetDpiForWindow", found.getDpiForWindow);
+            lookUp(user32, "AdjustWindowRectExForDpi", found.adjustWindowRectExForDpi);
+            lookUp(user32, "GetSystemMetricsForDpi", found.getSystemMetricsForDpi);
+        }
+        return found;
+    }();
+    return functions;
+}
+
+UINT systemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+}  // namespace
+
+HINSTANCE instance() {
+    return GetModuleHandleW(nullptr);
+}
+
+void initialiseApplication() {
+    static const bool done = [] {
+        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+
+        WNDCLASSEXW window{};
+        window.cbSize = sizeof window;
+        window.lpfnWndProc = NativeWindow::windowProc;
+        window.hInstance = instance();
+        window.hIcon = iconFor(Picture::AppIcon);
+        window.hIconSm = smallIconFor(Picture::AppIcon);
+        window.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        window.lpszClassName = kWindowClass;
+        RegisterClassExW(&window);
+
+        WNDCLASSEXW picture{};
+        picture.cbSize = sizeof picture;
+        picture.style = CS_DBLCLKS;  // a double-click reaches the program, a single click does not
+        picture.lpfnWndProc = pictureBoxProc;
+        picture.hInstance = instance();
+        picture.hCursor = window.hCursor;
+        picture.lpszClassName = kPictureBoxClass;
+        RegisterClassExW(&picture);
+        return true;
+    }();
+    (void)done;
+}
+
+UINT dpiOf(HWND window) {
+    if (window != nullptr && dpiFunctions().getDpiForWindow != nullptr) {
+        if (const UINT dpi = dpiFunctions().getDpiForWindow(window)) return dpi;
+    }
+    return systemDpi();
+}
+
+RECT windowRectFor(const RECT& client, DWORD style, DWORD exStyle, UINT dpi) {
+    RECT rect = client;
+    if (dpiFunctions().adjustWindowRectExForDpi != nullptr)
+        dpiFunctions().adjustWindowRectExForDpi(&rect, style, FALSE, exStyle, dpi);
+    else
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return rect;
+}
+
+int systemMetric(int index, UINT dpi) {
+    if (dpiFunctions().getSystemMetricsForDpi != nullptr) return dpiFunctions().getSystemMetricsForDpi(index, dpi);
+    return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(systemDpi()));
+}
+
+HFONT createDialogFont(UINT dpi) {
+    // The dialog font: Windows maps "MS Shell Dlg 2" to its eight-point dialog face (Tahoma or its
+    // successors); the point size follows the window's DPI.
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    lstrcpynW(font.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
+void dispatch(const MSG& message) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+std::wstring widen(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
+    return text;
+}
+
+std::string narrow(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), text.data(), size, nullptr,
+                        nullptr);
+    return text;
+}
+
+}  // namespace zoddle::win32

@@ -1,0 +1,38 @@
+// One native control per kind of control, set up from its description, and the picture box, which
+// Windows does not have.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "toolkit/window_description.h"
+
+namespace zoddle::win32 {
+
+// Control identifiers: the control's place in its description plus this. Dialog code gives 1 and 2
+// (IDOK, IDCANCEL) a meaning of their own, so no control may have them.
+inline constexpr int kFirstControlId = 100;
+
+// Captions carry no access keys: an '&' is shown as itself.
+std::wstring literalCaption(std::string_view text);
+
+// A stored colour as Windows draws it (system colours resolved now).
+COLORREF resolveColor(StoredColor color);
+// A brush of that colour, kept for the rest of the run.
+HBRUSH brushFor(StoredColor color);
+
+// Creates the control, shown, as a child of parent, with its design values; the window places and
+// sizes it. A picture box tells its parent of a double-click with WM_COMMAND
+// and STN_DBLCLK; the other kinds notify as Windows' own controls do.
+HWND createControl(const ControlDescription& control, HWND parent, int id);
+
+// A push button that has a BackColor of its own is drawn by its owner: the classic raised face, in
+// that colour.
+bool isOwnerDrawn(const ControlDescription& control);
+void drawOwnerDrawnButton(const DRAWITEMSTRUCT& item, StoredColor face);
+
+LRESULT CALLBACK pictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace zoddle::win32

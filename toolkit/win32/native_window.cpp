@@ -1,0 +1,404 @@
+#include "toolkit/win32/native_window.h"
+
+#include <commctrl.h>
+
+#include "toolkit/win32/application.h"
+#include "toolkit/win32/controls.h"
+#include "toolkit/win32/pictures.h"
+#include "toolkit/win32/toolkit.h"
+
+namespace zoddle::win32 {
+namespace {
+
+// Fixed single border: a title with its system menu and close box; no minimize or maximize box, no
+// sizing border. Labels draw on the window's own surface, so it does not clip its children.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+
+DWORD exStyleFor(const WindowDescription& description) {
+    // A window without a taskbar button is owned by the main window, as a dialog is; it is not a tool
+    // window, so it keeps its icon and its normal title bar.
+    return description.showInTaskbar ? WS_EX_APPWINDOW : 0;
+}
+
+bool isUserInput(UINT message) {
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+bool isDown(int key) {
+    return GetKeyState(key) < 0;
+}
+
+}  // namespace
+
+NativeWindow::NativeWindow(Win32Toolkit& toolkit, int slot, const WindowDescription& description, HWND owner)
+    : toolkit_(toolkit), slot_(slot), description_(description) {
+    initialiseApplication();
+    CreateWindowExW(exStyleFor(description), kWindowClass, widen(description.caption).c_str(), kWindowStyle, 0, 0, 0,
+                    0, owner, nullptr, instance(), this);  // WM_NCCREATE sets window_
+    if (window_ == nullptr) return;
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconFor(description.icon)));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIconFor(description.icon)));
+    createControls();
+    layOut(dpiOf(window_), nullptr);
+}
+
+NativeWindow::~NativeWindow() {
+    if (window_ == nullptr) return;
+    // From here on the window's messages no longer reach this object.
+    HWND window = window_;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] != nullptr) RemoveWindowSubclass(controls_[i], controlProc, i);
+    window_ = nullptr;
+    DestroyWindow(window);
+    if (font_ != nullptr) DeleteObject(font_);
+}
+
+void NativeWindow::createControls() {
+    const int count = static_cast<int>(description_.controls.size());
+    controls_.assign(static_cast<std::size_t>(count), nullptr);
+    // Stacking: earlier in the table lies above later. A frame's children lie directly above their frame;
+    // they are children of the window itself (a group box would keep their notifications), placed at the
+    // frame's offset.
+    std::vector<int> topToBottom;
+    auto stack = [&](auto& self, std::string_view container) -> void {
+        for (int i = 0; i < count; ++i) {
+            if (at(i).container != container) continue;
+            if (at(i).kind == ControlKind::Frame) self(self, at(i).name);
+            topToBottom.push_back(i);
+        }
+    };
+    stack(stack, {});
+    for (int index : topToBottom) {
+        HWND control = createControl(at(index), window_, kFirstControlId + index);
+        controls_[static_cast<std::size_t>(index)] = control;
+        if (control == nullptr) continue;
+        SetWindowSubclass(control, controlProc, static_cast<UINT_PTR>(index), reinterpret_cast<DWORD_PTR>(this));
+        SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+RECT NativeWindow::placeOf(int index) const {
+    const ControlDescription& c = at(index);
+    RECT place{twipsToPixels(c.left, static_cast<int>(dpi_)), twipsToPixels(c.top, static_cast<int>(dpi_)), 0, 0};
+    place.right = place.left + twipsToPixels(c.width, static_cast<int>(dpi_));
+    place.bottom = place.top + twipsToPixels(c.height, static_cast<int>(dpi_));
+    for (std::string_view container = c.container; !container.empty();) {
+        std::string_view outer;
+        for (const ControlDescription& frame : description_.controls) {
+            if (frame.name != container) continue;
+            OffsetRect(&place, twipsToPixels(frame.left, static_cast<int>(dpi_)),
+                       twipsToPixels(frame.top, static_cast<int>(dpi_)));
+            outer = frame.container;
+            break;
+        }
+        container = outer;
+    }
+    return place;
+}
+
+void NativeWindow::layOut(UINT dpi, const RECT* suggested) {
+    dpi_ = dpi;
+    // One font per window, at the window's DPI, set on every control (controls made with CreateWindowEx
+    // would otherwise draw in the System font).
+    HFONT previous = font_;
+    font_ = createDialogFont(dpi_);
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i] == nullptr) continue;
+        const RECT place = placeOf(static_cast<int>(i));
+        SetWindowPos(controls_[i], nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    }
+    if (previous != nullptr) DeleteObject(previous);
+    const int d = static_cast<int>(dpi_);
+    RECT client{twipsToPixels(description_.left, d), twipsToPixels(description_.top, d), 0, 0};
+    client.right = client.left + twipsToPixels(description_.width, d);
+    client.bottom = client.top + twipsToPixels(description_.height, d);
+    RECT outer = windowRectFor(client, kWindowStyle, exStyleFor(description_), dpi_);
+    if (suggested != nullptr) OffsetRect(&outer, suggested->left - outer.left, suggested->top - outer.top);
+    SetWindowPos(window_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+int NativeWindow::indexOf(HWND control) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == control && control != nullptr) return static_cast<int>(i);
+    return -1;
+}
+
+ControlNow NativeWindow::stateOf(int index) const {
+    HWND control = controlAt(index);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+    return {.visible = (style & WS_VISIBLE) != 0,
+            .enabled = (style & WS_DISABLED) == 0,
+            .checked = at(index).kind == ControlKind::OptionButton &&
+                       SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED};
+}
+
+bool NativeWindow::usable(int index) const {
+    if (index < 0 || controlAt(index) == nullptr) return false;
+    const ControlNow state = stateOf(index);
+    return takesFocus(at(index).kind) && state.visible && state.enabled;
+}
+
+void NativeWindow::focusControl(int index) {
+    if (index < 0) return;
+    focus_ = index;
+    // An inactive window only remembers where its focus is; it gets it when it is activated.
+    if (GetActiveWindow() == window_) SetFocus(controlAt(index));
+}
+
+void NativeWindow::restoreFocus() {
+    if (!usable(focus_)) focus_ = firstFocus(description_, [this](int i) { return stateOf(i); });
+    SetFocus(focus_ >= 0 ? controlAt(focus_) : window_);
+}
+
+void NativeWindow::showAndActivate() {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        focus_ = firstFocus(description_, [this](int i) { return stateOf(i); });
+    }
+    ShowWindow(window_, SW_SHOW);
+    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window_);
+    SetActiveWindow(window_);
+}
+
+void NativeWindow::hide() {
+    ShowWindow(window_, SW_HIDE);
+}
+
+void NativeWindow::setEnabled(bool enabled) {
+    EnableWindow(window_, enabled ? TRUE : FALSE);
+}
+
+void NativeWindow::setCaption(std::string_view text) {
+    SetWindowTextW(window_, widen(text).c_str());
+}
+
+void NativeWindow::setControlCaption(int index, std::string_view text) {
+    SetWindowTextW(controlAt(index), literalCaption(text).c_str());
+}
+
+void NativeWindow::minimize() {
+    ShowWindow(window_, SW_MINIMIZE);
+}
+
+void NativeWindow::setControlVisible(int index, bool visible) {
+    // The focus does not stay on a control that goes away: it moves on in tab order.
+    if (!visible && index == focus_) focusControl(nextInTabOrder(description_, index, true, [this, index](int i) {
+        ControlNow state = stateOf(i);
+        if (i == index) state.visible = false;
+        return state;
+    }));
+    ShowWindow(controlAt(index), visible ? SW_SHOWNA : SW_HIDE);
+}
+
+int NativeWindow::value(int index) const {
+    return static_cast<int>(SendMessageW(controlAt(index), BM_GETCHECK, 0, 0));
+}
+
+void NativeWindow::click(int index) {
+    toolkit_.deliver(slot_, index, Event::Click);
+}
+
+void NativeWindow::selectOption(int index) {
+    for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
+        if (at(i).kind != ControlKind::OptionButton || at(i).container != at(index).container) continue;
+        SendMessageW(controlAt(i), BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+}
+
+void NativeWindow::command(int index, int code) {
+    switch (at(index).kind) {
+        case ControlKind::PushButton:
+            // An owner-drawn button reports the second press of a double-click on its own.
+            if (code == BN_CLICKED || code == BN_DOUBLECLICKED) click(index);
+            break;
+        case ControlKind::CheckBox:
+            if (code == BN_CLICKED) {
+                const bool checked = value(index) == BST_CHECKED;
+                SendMessageW(controlAt(index), BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
+            }
+            break;
+        case ControlKind::OptionButton:
+            if (code == BN_CLICKED || code == BN_DOUBLECLICKED) selectOption(index);
+            break;
+        case ControlKind::PictureBox:
+            if (code == STN_DBLCLK) toolkit_.deliver(slot_, index, Event::DoubleClick);
+            break;
+        default:
+            break;
+    }
+}
+
+bool NativeWindow::takesInput() const {
+    // A disabled or hidden window takes no mouse or keyboard input at all, whichever way it arrives: its
+    // controls are enabled themselves and would otherwise act on messages sent straight to them.
+    return IsWindowEnabled(window_) && IsWindowVisible(window_) && !toolkit_.hasEnded();
+}
+
+// Tab, the arrows, Enter and Escape follow the program's rules, not the dialog manager's; everything
+// else goes on to the control.
+bool NativeWindow::handleKey(int index, WPARAM key) {
+    if (isDown(VK_CONTROL) || isDown(VK_MENU) || isDown(VK_LWIN) || isDown(VK_RWIN)) return false;
+    const ControlKind kind = index >= 0 ? at(index).kind : ControlKind::Label;
+    const ControlStateQuery now = [this](int i) { return stateOf(i); };
+    switch (key) {
+        case VK_TAB:
+            focusControl(nextInTabOrder(description_, index, !isDown(VK_SHIFT), now));
+            return true;
+        case VK_RETURN: {
+            if (index >= 0 && kind == ControlKind::PushButton) {
+                click(index);
+                return true;
+            }
+            // A multi-line box takes Enter itself: a line break, or nothing at all when locked.
+            if (index >= 0 && kind == ControlKind::TextBox && at(index).multiLine) return at(index).locked;
+            const int button = defaultButton(description_);
+            if (usable(button)) click(button);
+            return true;
+        }
+        case VK_ESCAPE:
+            return true;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            if (index < 0 || kind == ControlKind::TextBox) return false;
+            const bool forward = key == VK_RIGHT || key == VK_DOWN;
+            if (kind == ControlKind::OptionButton) {
+                const int next = nextOptionInGroup(description_, index, forward, now);
+                focusControl(next);
+                selectOption(next);
+            } else {
+                focusControl(nextInTabOrder(description_, index, forward, now));
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The characters of the keys handled above never reach a control: an edit box would insert a tab, and
+// Escape and Enter have their own meanings in Windows' controls.
+bool NativeWindow::swallowsCharacter(int index, WPARAM character) const {
+    switch (character) {
+        case L'\t':
+        case 0x1B:  // Escape
+            return true;
+        case L'\r':
+        case L'\n':
+            return !(index >= 0 && at(index).kind == ControlKind::TextBox && at(index).multiLine && !at(index).locked);
+        default:
+            return false;
+    }
+}
+
+LRESULT CALLBACK NativeWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<NativeWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return guarded([&] { return self->handleMessage(message, wParam, lParam); });
+}
+
+LRESULT CALLBACK NativeWindow::controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR index,
+                                           DWORD_PTR self) {
+    return guarded([&] {
+        return reinterpret_cast<NativeWindow*>(self)->handleControlMessage(static_cast<int>(index), control, message,
+                                                                            wParam, lParam);
+    });
+}
+
+LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (isUserInput(message) && !takesInput()) return 0;
+    switch (message) {
+        case WM_KEYDOWN:
+            if (handleKey(index, wParam)) return 0;
+            break;
+        case WM_CHAR:
+            if (swallowsCharacter(index, wParam)) return 0;
+            break;
+        case WM_SETFOCUS:
+            focus_ = index;
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(control, controlProc, static_cast<UINT_PTR>(index));
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
+}
+
+LRESULT NativeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (isUserInput(message) && !takesInput()) return 0;
+    switch (message) {
+        case WM_COMMAND: {
+            const int index = indexOf(reinterpret_cast<HWND>(lParam));
+            if (index >= 0) command(index, HIWORD(wParam));
+            return 0;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            const int index = indexOf(item->hwndItem);
+            if (index < 0 || !isOwnerDrawn(at(index))) break;
+            drawOwnerDrawnButton(*item, at(index).backColor);
+            return TRUE;
+        }
+        case WM_CTLCOLORSTATIC: {
+            const int index = indexOf(reinterpret_cast<HWND>(lParam));
+            if (index < 0) break;
+            auto dc = reinterpret_cast<HDC>(wParam);
+            const ControlDescription& c = at(index);
+            if (c.kind == ControlKind::Label) {
+                if (c.backColor != kDefaultColor) {
+                    SetBkColor(dc, resolveColor(c.backColor));
+                    return reinterpret_cast<LRESULT>(brushFor(c.backColor));
+                }
+                // Labels draw on their container's surface.
+                SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+            }
+            if (c.kind == ControlKind::TextBox) {
+                // A locked text box keeps the colours of an editable one; only its text cannot change.
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+            }
+            break;
+        }
+        case WM_CLOSE:
+            // The window is never destroyed: its close box runs the window's own close handler instead.
+            toolkit_.deliver(slot_, -1, Event::Close);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) restoreFocus();
+            return 0;
+        case WM_SETFOCUS:
+            restoreFocus();
+            return 0;
+        case WM_KEYDOWN:
+            if (handleKey(-1, wParam)) return 0;
+            break;
+        case WM_CHAR:
+            if (swallowsCharacter(-1, wParam)) return 0;
+            break;
+        case WM_DPICHANGED:
+            layOut(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace zoddle::win32

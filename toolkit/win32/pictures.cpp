@@ -1,0 +1,111 @@
+#include "toolkit/win32/pictures.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <span>
+
+#include "toolkit/placeable_metafile.h"
+#include "toolkit/win32/application.h"
+#include "toolkit/win32/resource_ids.h"
+
+namespace zoddle::win32 {
+namespace {
+
+constexpr std::size_t kPictureCount = static_cast<std::size_t>(Picture::PortraitPicture) + 1;
+
+int iconResourceFor(Picture picture) {
+    switch (picture) {
+        case Picture::AppIcon: return ZODDLE_APP_ICON;
+        case Picture::CornerIcon: return ZODDLE_CORNER_ICON;
+        case Picture::PrizeIconYellow: return ZODDLE_PRIZE_ICON_YELLOW;
+        case Picture::PrizeIconGreen: return ZODDLE_PRIZE_ICON_GREEN;
+        case Picture::PrizeIconOrange: return ZODDLE_PRIZE_ICON_ORANGE;
+        case Picture::PortraitPicture:
+        case Picture::None: break;
+    }
+    return 0;
+}
+
+HICON loadIcon(Picture picture, int size) {
+    const int resource = iconResourceFor(picture);
+    if (resource == 0) return nullptr;
+    return static_cast<HICON>(
+        LoadImageW(instance(), MAKEINTRESOURCEW(resource), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+// Windows plays metafiles too, but the portrait goes through the same decoder as on every other build,
+// so that it looks the same everywhere.
+struct DecodedPortrait {
+    BITMAPINFO info{};
+    Bitmap bitmap;
+};
+
+std::optional<DecodedPortrait> decodePortrait() {
+    HRSRC found = FindResourceW(instance(), MAKEINTRESOURCEW(ZODDLE_PORTRAIT), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    HGLOBAL loaded = found != nullptr ? LoadResource(instance(), found) : nullptr;
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (data == nullptr) {
+        std::fprintf(stderr, "zoddle: the portrait resource is missing\n");
+        return std::nullopt;
+    }
+    const MetafileResult result = decodePlaceableMetafile(
+        std::span(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(SizeofResource(instance(), found))));
+    if (!result.bitmap) {
+        std::fprintf(stderr, "zoddle: portrait: %s\n", result.error.c_str());
+        return std::nullopt;
+    }
+    DecodedPortrait portrait;
+    portrait.bitmap = *result.bitmap;
+    BITMAPINFOHEADER& header = portrait.info.bmiHeader;
+    header.biSize = sizeof header;
+    header.biWidth = portrait.bitmap.width;
+    header.biHeight = -portrait.bitmap.height;  // top row first, as decoded
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    return portrait;
+}
+
+const std::optional<DecodedPortrait>& portrait() {
+    static const std::optional<DecodedPortrait> decoded = decodePortrait();
+    return decoded;
+}
+
+}  // namespace
+
+HICON iconFor(Picture picture) {
+    static std::array<HICON, kPictureCount> icons{};
+    static std::array<bool, kPictureCount> loaded{};
+    const auto index = static_cast<std::size_t>(picture);
+    if (!loaded[index]) {
+        loaded[index] = true;
+        icons[index] = loadIcon(picture, 32);
+    }
+    return icons[index];
+}
+
+HICON smallIconFor(Picture picture) {
+    static std::array<HICON, kPictureCount> icons{};
+    static std::array<bool, kPictureCount> loaded{};
+    const auto index = static_cast<std::size_t>(picture);
+    if (!loaded[index]) {
+        loaded[index] = true;
+        icons[index] = loadIcon(picture, GetSystemMetrics(SM_CXSMICON));
+    }
+    return icons[index];
+}
+
+void drawPicture(HDC dc, Picture picture, int x, int y) {
+    if (picture == Picture::PortraitPicture) {
+        if (const auto& decoded = portrait()) {
+            const Bitmap& bitmap = decoded->bitmap;
+            StretchDIBits(dc, x, y, bitmap.width, bitmap.height, 0, 0, bitmap.width, bitmap.height, bitmap.argb.data(),
+                          &decoded->info, DIB_RGB_COLORS, SRCCOPY);
+        }
+        return;
+    }
+    if (HICON icon = iconFor(picture)) DrawIconEx(dc, x, y, icon, 32, 32, 0, nullptr, DI_NORMAL);
+}
+
+}  // namespace zoddle::win32

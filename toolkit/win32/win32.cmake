@@ -1,0 +1,23 @@
+# The native 32-bit Windows build: the same tables and handlers over the raw Win32 API (user32, gdi32,
+# comctl32), cross-built with cmake/mingw-i686.cmake. Included by the root CMakeLists.txt.
+enable_language(RC)
+
+add_library(zoddle_win32 STATIC
+    toolkit/win32/application.cpp
+    toolkit/win32/controls.cpp
+    toolkit/win32/event_loop.cpp
+    toolkit/win32/native_window.cpp
+    toolkit/win32/pictures.cpp
+    toolkit/win32/toolkit.cpp)
+# Only the W functions are used; the Windows headers stay lean and leave min and max alone.
+target_compile_definitions(zoddle_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+target_link_libraries(zoddle_win32 PUBLIC zoddle_program zoddle_metafile comctl32 gdi32 user32)
+
+# The version record, the pictures and the manifest; every executable that opens windows carries them.
+set(ZODDLE_WIN32_RESOURCES ${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.rc)
+set_source_files_properties(${ZODDLE_WIN32_RESOURCES} PROPERTIES OBJECT_DEPENDS
+    "${PROJECT_SOURCE_DIR}/toolkit/win32/resource_ids.h;${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.manifest;${PROJECT_SOURCE_DIR}/assets/app_icon.ico;${PROJECT_SOURCE_DIR}/assets/corner_icon.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_yellow.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_green.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_orange.ico;${PROJECT_SOURCE_DIR}/assets/portrait.wmf")
+
+add_executable(zoddle WIN32 app/main.cpp ${ZODDLE_WIN32_RESOURCES})
+set_target_properties(zoddle PROPERTIES OUTPUT_NAME "Zoddle 32")
+target_link_libraries(zoddle PRIVATE zoddle_win32)
