@@ -56,10 +56,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RegisterClassExW(&picture);
 
     // Fixed single border: title, system menu and close box; no minimize or maximize box.
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
     RECT frame{96, 119, 96 + 490, 119 + 398};
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-    HWND window = CreateWindowExW(0, L"BareWindow", L"Zoddle", style, frame.left, frame.top,
+    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_APPWINDOW);
+    HWND window = CreateWindowExW(WS_EX_APPWINDOW, L"BareWindow", L"Zoddle", style, frame.left, frame.top,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
                                   nullptr);
 
@@ -71,7 +71,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HFONT font = CreateFontIndirectW(&logFont);
 
     auto button = [&](const wchar_t* caption, int x, int y, int width, int height, DWORD kind) {
-        HWND control = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, x, y, width,
+        HWND control = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | kind, x, y, width,
                                        height, window, nullptr, instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         return control;
@@ -79,7 +79,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HWND big = button(L"Zoddle", 8, 8, 473, 345, BS_DEFPUSHBUTTON);
     const wchar_t* const captions[] = {L"Quit", L"Help", L"About", L"Minimize", L"Options"};
     for (int i = 0; i < 5; ++i) button(captions[i], 8 + 88 * i, 360, 81, 33, BS_PUSHBUTTON);
-    CreateWindowExW(WS_EX_CLIENTEDGE, L"BarePictureBox", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 448, 360, 33, 33,
+    CreateWindowExW(WS_EX_CLIENTEDGE, L"BarePictureBox", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 448, 360, 33, 33,
                     window, nullptr, instance, nullptr);
 
     ShowWindow(window, SW_SHOWNORMAL);

@@ -5,19 +5,19 @@
 # the goals are printed beside the figures, not enforced.
 #
 #   bench/bench.sh            build, then measure
-#   BENCH_RUNS=30 bench/bench.sh    more counted runs (default 15, after 2 warm-up runs; 25 under Wine:
-#                             BENCH_WINE_RUNS)
+#   BENCH_RUNS=61 bench/bench.sh    more counted runs (default 31, after 2 warm-up runs)
 #   BENCH_DISPLAY=:5 ...      use that X display instead of a private Xvfb (its window manager counts too)
 #
-# Figures: startup_* are milliseconds from starting the process to the mapping of its main window,
-# rss_* the resident memory of the program's process at that moment (kB), first_open_ms_FormN the
-# milliseconds from the click that first opens window FormN to the end of its first paint.
+# Figures: startup_* are milliseconds from starting the process to the mapping of its main window;
+# rss_* the resident memory of the program's process (kB) once it has gone quiet after that, with its main
+# window painted, and rss_*_at_map the same at the mapping itself (see measure_start.c for why the ratios
+# use the first); first_open_ms_FormN the milliseconds from the click that first opens window FormN to
+# the end of its first paint.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 release=$root/build/release
 win32=$root/build/bench-win32
-runs=${BENCH_RUNS:-15}
-wine_runs=${BENCH_WINE_RUNS:-25}  # a Wine start-up wanders more than a native one: more runs for the same median
+runs=${BENCH_RUNS:-31}
 warmup=${BENCH_WARMUP:-2}
 jobs=${JOBS:-$(nproc)}
 logs=$release/bench-logs
@@ -34,7 +34,7 @@ if [ -f "$root/toolkit/win32/win32.cmake" ] && [ -f "$root/cmake/mingw-i686.cmak
             -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >"$logs/build-win32.log" 2>&1 &&
         cmake --build "$win32" -j "$jobs" >>"$logs/build-win32.log" 2>&1; then
         zoddle_exe=$(find "$win32/zoddle" -maxdepth 1 -name 'Zoddle 32.exe' | head -1)
-        [ -n "$zoddle_exe" ] && [ -f "$win32/bare_win32.exe" ] && have_win32=yes
+        [ -n "$zoddle_exe" ] && [ -f "$win32/bare_win32.exe" ] && [ -f "$win32/wine_hold.exe" ] && have_win32=yes
     fi
 fi
 mkdir -p "$logs"
@@ -44,9 +44,10 @@ rm -f "$logs"/*.txt
 scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-xvfb_pid= hold_pid= wineserver_started=
+xvfb_pid= hold_pid= wine_hold_pid= wineserver_started=
 cleanup() {
     [ -n "$hold_pid" ] && kill "$hold_pid" 2>/dev/null || true
+    [ -n "$wine_hold_pid" ] && kill "$wine_hold_pid" 2>/dev/null || true
     if [ -n "$wineserver_started" ]; then WINEPREFIX=$win32/wineprefix wineserver -k 2>/dev/null || true; fi
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$scratch"
@@ -92,6 +93,7 @@ echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /
 f=$logs/startup_qt.txt
 startup_qt=$(value zoddle_startup_ms "$f") startup_ref=$(value bare_startup_ms "$f")
 rss_qt=$(value zoddle_rss_kb "$f") rss_ref=$(value bare_rss_kb "$f")
+map_qt=$(value zoddle_rss_at_map_kb "$f") map_ref=$(value bare_rss_at_map_kb "$f")
 echo "startup_qt_ms: $startup_qt"
 echo "startup_qt_ref_ms: $startup_ref"
 echo "startup_qt_ratio: $(ratio "$startup_qt" "$startup_ref")"
@@ -100,6 +102,9 @@ echo "rss_qt_kb: $rss_qt"
 echo "rss_qt_ref_kb: $rss_ref"
 echo "rss_qt_ratio: $(ratio "$rss_qt" "$rss_ref")"
 echo "rss_floor_kb: $(value floor_rss_kb "$f")"
+echo "rss_qt_at_map_kb: $map_qt"
+echo "rss_qt_ref_at_map_kb: $map_ref"
+echo "rss_qt_at_map_ratio: $(ratio "$map_qt" "$map_ref")"
 goal startup_qt_ratio "$(ratio "$startup_qt" "$startup_ref")" 1.05
 goal rss_qt_ratio "$(ratio "$rss_qt" "$rss_ref")" 1.05
 
@@ -117,24 +122,33 @@ if [ "$have_win32" = yes ]; then
     wineserver_started=yes
     "$release/measure_start" --title Zoddle --runs 1 --warmup 0 -- first wine "$zoddle_exe" \
         >"$logs/wine_first.txt" 2>"$logs/wine_first.log" || true
-    "$release/measure_start" --title Zoddle --runs "$wine_runs" --warmup "$warmup" --gap-ms 250 --verbose \
+    # From here on the session stays warm: Wine closes an unused desktop (and ends its explorer) after
+    # each program, which a running Windows never does; one idle process keeps it open.
+    wine "$win32/wine_hold.exe" >/dev/null 2>&1 &
+    wine_hold_pid=$!
+    sleep 2
+    "$release/measure_start" --title Zoddle --runs "$runs" --warmup "$warmup" --gap-ms 250 --verbose \
         -- zoddle wine "$zoddle_exe" -- bare wine "$win32/bare_win32.exe" \
         >"$logs/startup_win32.txt" 2>"$logs/startup_win32.log" || true
     f=$logs/startup_win32.txt
     startup_w=$(value zoddle_startup_ms "$f") startup_wref=$(value bare_startup_ms "$f")
     rss_w=$(value zoddle_rss_kb "$f") rss_wref=$(value bare_rss_kb "$f")
+    map_w=$(value zoddle_rss_at_map_kb "$f") map_wref=$(value bare_rss_at_map_kb "$f")
     echo "startup_win32_ms: ${startup_w:-n/a}"
     echo "startup_win32_ref_ms: ${startup_wref:-n/a}"
     echo "startup_win32_ratio: $(ratio "$startup_w" "$startup_wref")"
     echo "rss_win32_kb: ${rss_w:-n/a}"
     echo "rss_win32_ref_kb: ${rss_wref:-n/a}"
     echo "rss_win32_ratio: $(ratio "$rss_w" "$rss_wref")"
+    echo "rss_win32_at_map_kb: ${map_w:-n/a}"
+    echo "rss_win32_ref_at_map_kb: ${map_wref:-n/a}"
+    echo "rss_win32_at_map_ratio: $(ratio "$map_w" "$map_wref")"
     echo "wine_first_launch_ms: $(value first_startup_ms "$logs/wine_first.txt")"
     goal startup_win32_ratio "$(ratio "$startup_w" "$startup_wref")" 1.05
     goal rss_win32_ratio "$(ratio "$rss_w" "$rss_wref")" 1.05
 else
     for name in startup_win32_ms startup_win32_ref_ms startup_win32_ratio rss_win32_kb rss_win32_ref_kb \
-        rss_win32_ratio wine_first_launch_ms; do
+        rss_win32_ratio rss_win32_at_map_kb rss_win32_ref_at_map_kb rss_win32_at_map_ratio wine_first_launch_ms; do
         echo "$name: n/a ($why_no_win32)"
     done
 fi
@@ -157,5 +171,5 @@ for form in Form2 Form3 Form4 Form5 Form6; do
 done
 echo "main_window_paint_ms: $(median main_window_paint_ms "$f")"
 
-echo "runs: $runs counted after $warmup warm-up ($wine_runs under Wine), alternating program and reference"
+echo "runs: $runs counted after $warmup warm-up, alternating program and reference"
 echo "goals_missed: ${missed[*]:-none}"

@@ -8,8 +8,16 @@
  *   measure_start --hold     stays connected, doing nothing, until it is ended (the idle client that
  *                            keeps an Xvfb from resetting between the benchmark's other clients)
  *
- * Prints one "name: value" line per figure: LABEL_startup_ms, LABEL_rss_kb, LABEL_hwm_kb (medians over the
- * counted runs) and LABEL_first_ms (the very first run of LABEL, a warm-up run when W > 0).
+ * Prints one "name: value" line per figure, medians over the counted runs: LABEL_startup_ms;
+ * LABEL_rss_at_map_kb, the resident set when the window was seen mapped; LABEL_rss_kb, the resident set once
+ * the program has gone quiet after mapping (unchanged for 100 ms: the window painted, its caches filled);
+ * LABEL_hwm_kb, the peak resident set by then; and LABEL_first_ms, the very first run of LABEL (a warm-up
+ * run when W > 0).
+ *
+ * Why both memory figures: the program paints its window as soon as the server says it is exposed, which
+ * is the moment this harness sees the mapping, so the resident set at the mapping catches the program either
+ * before or after that paint (its backing store, the style's cached pixmaps, the glyphs: about 2.5 MB on Qt)
+ * and comes in two modes, while the quiet figure is the same from run to run.
  *
  * The window is found the way a window manager would see it: MapNotify through SubstructureNotifyMask on
  * the root window, and on every new child of the root as well (a reparenting window manager maps the
@@ -45,6 +53,7 @@ typedef struct {
     const char* exe; /* basename of a *.exe argument, or NULL */
     double startup_ms[kMaxRuns];
     long rss_kb[kMaxRuns];
+    long rss_at_map_kb[kMaxRuns];
     long hwm_kb[kMaxRuns];
     int counted;
     double first_ms;
@@ -55,7 +64,7 @@ static Display* display;
 static Atom wm_name, net_wm_name, utf8_string;
 static const char* title = "Zoddle";
 static int verbose;
-static int gap_ms = 30; /* pause after each run, so the server is done with the old client */
+static int gap_ms = 100; /* pause after each run, so the server is done with the old client */
 
 static double now_ms(void) {
     struct timespec t;
@@ -291,10 +300,17 @@ static int run_once(Command* command, double timeout_ms, int counted) {
     }
     setpgid(child, child);
     const double mapped = wait_for_window(child, start + timeout_ms);
-    long rss = -1, hwm = -1;
+    long rss_at_map = -1, rss = -1, hwm = -1;
     if (mapped > 0) {
         const pid_t program = program_process(child, command->exe);
-        rss = status_kb(program, "VmRSS");
+        rss_at_map = rss = status_kb(program, "VmRSS");
+        /* Quiet: the same resident set at ten samples 10 ms apart (at most three seconds). */
+        for (int same = 0, samples = 0; same < 10 && samples < 300; ++samples) {
+            usleep(10000);
+            const long now = status_kb(program, "VmRSS");
+            same = now == rss ? same + 1 : 0;
+            rss = now;
+        }
         hwm = status_kb(program, "VmHWM");
     }
     end_tree(child);
@@ -305,10 +321,13 @@ static int run_once(Command* command, double timeout_ms, int counted) {
     }
     const double elapsed = mapped - start;
     if (command->ran++ == 0) command->first_ms = elapsed;
-    if (verbose) fprintf(stderr, "%s%s: %.1f ms, %ld kB\n", command->label, counted ? "" : " (warm-up)", elapsed, rss);
+    if (verbose)
+        fprintf(stderr, "%s%s: %.1f ms, %ld kB at the mapping, %ld kB quiet\n", command->label,
+                counted ? "" : " (warm-up)", elapsed, rss_at_map, rss);
     if (counted && command->counted < kMaxRuns) {
         command->startup_ms[command->counted] = elapsed;
         command->rss_kb[command->counted] = rss;
+        command->rss_at_map_kb[command->counted] = rss_at_map;
         command->hwm_kb[command->counted] = hwm;
         command->counted++;
     }
@@ -417,6 +436,7 @@ int main(int argc, char** argv) {
         printf("%s_first_ms: %.1f\n", command->label, command->first_ms);
         printf("%s_startup_ms: %.1f\n", command->label, median(command->startup_ms, command->counted));
         printf("%s_rss_kb: %.0f\n", command->label, median_long(command->rss_kb, command->counted));
+        printf("%s_rss_at_map_kb: %.0f\n", command->label, median_long(command->rss_at_map_kb, command->counted));
         printf("%s_hwm_kb: %.0f\n", command->label, median_long(command->hwm_kb, command->counted));
         printf("%s_runs: %d\n", command->label, command->counted);
     }
