@@ -22,7 +22,12 @@ run() {  # name, log, command...
 
 run "Qt (offscreen)" build/soak/qt.log env QT_QPA_PLATFORM=offscreen build/linux/tests/behaviour_qt
 if [ -e build/win32/tests/behaviour_win32.exe ]; then
-    run "Win32 (Wine)" build/soak/win32.log ./scripts/wine.sh exec build/win32/tests/behaviour_win32.exe
+    # Under Wine every window that comes up or goes away costs about a second, so the same amounts would
+    # take most of a day: there the random user has an hour (SOAK_WIN32_SECONDS) and the window soak
+    # SOAK_WIN32_WINDOW_ROUNDS rounds (1,000).
+    ZODDLE_RANDOM_USER_SECONDS=${SOAK_WIN32_SECONDS:-3600} \
+    ZODDLE_SOAK_WINDOW_ROUNDS=${SOAK_WIN32_WINDOW_ROUNDS:-1000} \
+        run "Win32 (Wine)" build/soak/win32.log ./scripts/wine.sh exec build/win32/tests/behaviour_win32.exe
 else
     echo "soak: no build/win32/tests/behaviour_win32.exe, so no Win32 soak"
     status=1
