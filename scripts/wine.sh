@@ -39,20 +39,26 @@ need() {
     exit 127
 }
 
-# The prefix, made once: Wine's own set-up, then the settings the program's windows are tested with.
+# The prefix, made once (Wine's own set-up), then given the settings the program is tested with; a
+# prefix made by an older version of this script gets the newer settings.
+settings_version=2
 prepare_prefix() {
     need wine
     need wineserver
     mkdir -p "$(dirname "$WINEPREFIX")"
     exec 9>"$WINEPREFIX.lock"
     flock 9
-    if [ ! -e "$WINEPREFIX/.zoddle-ready" ]; then
+    local stamp="$WINEPREFIX/.zoddle-settings"
+    if [ ! -e "$WINEPREFIX/system.reg" ] || [ ! -e "$stamp" ]; then
         say "making the Wine prefix $WINEPREFIX (once)"
         rm -rf "$WINEPREFIX"
         # Set-up needs no display: keep Wine from opening one.
         DISPLAY= wineboot -i >/dev/null 2>&1 || true
         wineserver -w
         [ -e "$WINEPREFIX/system.reg" ] || { say "wineboot made no prefix"; exit 1; }
+        echo 0 >"$stamp"
+    fi
+    if [ "$(cat "$stamp")" != "$settings_version" ]; then
         # Wine finds its own fonts in its data folder; a prefix without them there gets copies.
         local fonts="$WINEPREFIX/drive_c/windows/Fonts"
         mkdir -p "$fonts"
@@ -64,8 +70,12 @@ prepare_prefix() {
         # Wine draws the title bars and borders itself, the Windows way, whether or not a window manager
         # runs, so windows keep the size and look they have on Windows.
         DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+        # The behaviour tests run on a display without a window manager: their windows are Wine's alone
+        # (as on Windows), instead of waiting on every hide for a window manager that never answers.
+        DISPLAY= wine reg add 'HKCU\Software\Wine\AppDefaults\behaviour_win32.exe\X11 Driver' \
+            /v Managed /d N /f >/dev/null 2>&1
         wineserver -w
-        touch "$WINEPREFIX/.zoddle-ready"
+        echo "$settings_version" >"$stamp"
     fi
     flock -u 9
     exec 9>&-
@@ -89,10 +99,18 @@ ensure_display() {
     [ "$DISPLAY" != ":" ] || { say "Xvfb gave no display number"; exit 1; }
 }
 
-# One wineserver for everything that runs until this script ends.
+# Wine's session processes (services, the desktop window) outlive the program that started them; started
+# here, detached from our output, they cannot hold CTest's pipes open after a test has ended.
+start_session() {
+    wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
+}
+
+# One wineserver, and one session, for everything that runs until this script ends.
 keep_server() {
     wineserver -p
     started_server=1
+    start_session
+    export ZODDLE_WINE_SESSION=1
 }
 
 command=${1:-}
@@ -117,6 +135,7 @@ case $command in
         [ $# -ge 1 ] || { say "usage: $0 exec <program.exe> [arguments]"; exit 2; }
         prepare_prefix
         ensure_display
+        [ -n "${ZODDLE_WINE_SESSION:-}" ] || start_session
         status=0
         wine "$@" || status=$?
         # A display of our own goes only after Wine has let go of it.

@@ -98,17 +98,19 @@ int systemMetric(int index, UINT dpi) {
 }
 
 HFONT createDialogFont(UINT dpi) {
-    // The dialog font: Windows maps "MS Shell Dlg 2" to its eight-point dialog face (Tahoma or its
-    // successors); the point size follows the window's DPI.
+    // The layouts were drawn for the classic eight-point dialog font, whose letters are about ten pixels
+    // high at 96 dpi. Today's eight-point dialog faces (Tahoma, Microsoft Sans Serif) are wider and
+    // taller than that: the credits and the disclaimer would not fit their labels. Arial at 7.5 points is
+    // the closest match, the same metrics the Qt build uses, and every caption fits its control in it.
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
+    font.lfHeight = -MulDiv(15, static_cast<int>(dpi), 2 * 72);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfOutPrecision = OUT_TT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
-    font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    lstrcpynW(font.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpynW(font.lfFaceName, L"Arial", LF_FACESIZE);
     return CreateFontIndirectW(&font);
 }
 

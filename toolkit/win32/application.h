@@ -23,7 +23,7 @@ UINT dpiOf(HWND window);
 RECT windowRectFor(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
 int systemMetric(int index, UINT dpi);
 
-// The classic eight-point dialog font at the given DPI; the caller owns it.
+// The font of every control, at the given DPI (see application.cpp); the caller owns it.
 HFONT createDialogFont(UINT dpi);
 
 // A message from any loop: translated, then dispatched to its window procedure.

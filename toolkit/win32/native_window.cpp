@@ -173,6 +173,9 @@ void NativeWindow::hide() {
 
 void NativeWindow::setEnabled(bool enabled) {
     EnableWindow(window_, enabled ? TRUE : FALSE);
+    // Disabling took the focus away, and a disabled window that was activated could not take it: an
+    // active window gets its focus back once it is enabled.
+    if (enabled && GetActiveWindow() == window_) restoreFocus();
 }
 
 void NativeWindow::setCaption(std::string_view text) {
