@@ -5,7 +5,8 @@
 # the goals are printed beside the figures, not enforced.
 #
 #   bench/bench.sh            build, then measure
-#   BENCH_RUNS=61 bench/bench.sh    more counted runs (default 31, after 2 warm-up runs)
+#   BENCH_RUNS=61 bench/bench.sh    more counted start-up runs (default 31, after 2 warm-up runs)
+#   BENCH_FIRST_OPEN_RUNS=31 ...    more processes per first-open road (default 15, after 1 warm-up)
 #   BENCH_DISPLAY=:5 ...      use that X display instead of a private Xvfb (its window manager counts too)
 #
 # Figures: startup_* are milliseconds from starting the process to the mapping of its main window;
@@ -18,13 +19,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 release=$root/build/release
 win32=$root/build/bench-win32
 runs=${BENCH_RUNS:-31}
+first_open_runs=${BENCH_FIRST_OPEN_RUNS:-15}
 warmup=${BENCH_WARMUP:-2}
 jobs=${JOBS:-$(nproc)}
 logs=$release/bench-logs
 
 # ---- building ----
 cmake -S "$root/bench" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$release" -j "$jobs" --target zoddle bare_qt bare_xlib measure_start first_open >/dev/null
+cmake --build "$release" -j "$jobs" --target zoddle bare_qt bare_xlib measure_start first_open layout_points \
+    first_open_x11 >/dev/null
 have_win32=no
 why_no_win32="no Win32 backend in toolkit/win32 yet"
 if [ -f "$root/toolkit/win32/win32.cmake" ] && [ -f "$root/cmake/mingw-i686.cmake" ]; then
@@ -80,6 +83,15 @@ median() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.3f\n", a / b; else print "n/a" }'; }
 missed=()
+# road_steps ROAD: the clicks of one road for first_open_x11 (the Qt roads are in first_open.cpp).
+road_steps() {
+    case $1 in
+        options) printf '%s\n' "time Form4 click Form1 Command6" ;;
+        about) printf '%s\n' "time Form2 click Form1 Command4" "time Form5 click Form2 Command3" ;;
+        help) printf '%s\n' "time Form3 click Form1 Command3" "click Form3 Command1" "click Form1 Command6" \
+            "click Form4 Check1" "click Form4 Command1" "click Form1 Command3" "time Form6 dclick Form3 Picture1" ;;
+    esac
+}
 goal() {  # goal NAME VALUE LIMIT
     awk -v v="$2" -v limit="$3" 'BEGIN { exit !(v == "n/a" || v + 0 > limit + 0) }' && missed+=("$1") || true
 }
@@ -146,16 +158,35 @@ if [ "$have_win32" = yes ]; then
     echo "wine_first_launch_ms: $(value first_startup_ms "$logs/wine_first.txt")"
     goal startup_win32_ratio "$(ratio "$startup_w" "$startup_wref")" 1.05
     goal rss_win32_ratio "$(ratio "$rss_w" "$rss_wref")" 1.05
+
+    # First openings from the outside: real clicks through the server, each window's first paint seen as
+    # its first damage after mapping. The same roads as the Qt figures below, a fresh process per road.
+    "$release/layout_points" >"$logs/points.txt"
+    f=$logs/first_open_win32.txt
+    for round in $(seq 0 "$first_open_runs"); do
+        for road in options about help; do
+            out=$f
+            [ "$round" -eq 0 ] && out=/dev/null  # warm-up
+            mapfile -t steps < <(road_steps "$road")
+            "$release/first_open_x11" "$logs/points.txt" "${steps[@]}" -- wine "$zoddle_exe" \
+                >>"$out" 2>>"$logs/first_open_win32.log" || true
+        done
+    done
+    for form in Form2 Form3 Form4 Form5 Form6; do
+        echo "first_open_win32_ms_$form: $(median "first_open_ms_$form" "$f")"
+    done
 else
     for name in startup_win32_ms startup_win32_ref_ms startup_win32_ratio rss_win32_kb rss_win32_ref_kb \
-        rss_win32_ratio rss_win32_at_map_kb rss_win32_ref_at_map_kb rss_win32_at_map_ratio wine_first_launch_ms; do
+        rss_win32_ratio rss_win32_at_map_kb rss_win32_ref_at_map_kb rss_win32_at_map_ratio wine_first_launch_ms \
+        first_open_win32_ms_Form2 first_open_win32_ms_Form3 first_open_win32_ms_Form4 first_open_win32_ms_Form5 \
+        first_open_win32_ms_Form6; do
         echo "$name: n/a ($why_no_win32)"
     done
 fi
 
 # ---- Qt: first opening of each window, in a fresh process per road ----
 f=$logs/first_open.txt
-for round in $(seq 0 "$runs"); do
+for round in $(seq 0 "$first_open_runs"); do
     for road in options about help; do
         if [ "$round" -eq 0 ]; then
             "$release/first_open" "$road" >/dev/null 2>>"$logs/first_open.log"  # warm-up
@@ -171,5 +202,6 @@ for form in Form2 Form3 Form4 Form5 Form6; do
 done
 echo "main_window_paint_ms: $(median main_window_paint_ms "$f")"
 
-echo "runs: $runs counted after $warmup warm-up, alternating program and reference"
+echo "runs: $runs start-up runs counted after $warmup warm-up, alternating program and reference;" \
+    "$first_open_runs processes per first-open road"
 echo "goals_missed: ${missed[*]:-none}"

@@ -1,0 +1,36 @@
+// Prints where a user clicks each control of the program's windows, from the program's own tables: the
+// centre of every control in pixels at 96 dpi within its window's client area, and each window's title.
+//   FormN @title <caption>
+//   FormN <control> <x> <y>
+// The outside-in first-open timing (first_open_x11) reads it, so that no position is written twice.
+#include <cstdio>
+#include <string_view>
+
+#include "app/program.h"
+
+int main() {
+    using namespace zoddle;
+    const WindowRegistry& windows = programWindows();
+    for (int slot = 0; slot < windows.size(); ++slot) {
+        const WindowDescription& window = windows.description(slot);
+        std::printf("%.*s @title %.*s\n", static_cast<int>(window.name.size()), window.name.data(),
+                    static_cast<int>(window.caption.size()), window.caption.data());
+        for (const ControlDescription& control : window.controls) {
+            Twips left = control.left, top = control.top;
+            for (std::string_view container = control.container; !container.empty();) {
+                std::string_view outer;
+                for (const ControlDescription& frame : window.controls) {
+                    if (frame.name != container) continue;
+                    left += frame.left;
+                    top += frame.top;
+                    outer = frame.container;
+                }
+                container = outer;
+            }
+            std::printf("%.*s %.*s %d %d\n", static_cast<int>(window.name.size()), window.name.data(),
+                        static_cast<int>(control.name.size()), control.name.data(),
+                        twipsToPixels(left) + twipsToPixels(control.width) / 2,
+                        twipsToPixels(top) + twipsToPixels(control.height) / 2);
+        }
+    }
+}
