@@ -110,6 +110,38 @@ Capture capture(int width, int height, Paint paint) {
     return result;
 }
 
+// Where text drawn in a rectangle of the given size really puts pixels, relative to that rectangle.
+struct Ink {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom: one past the last inked pixel
+};
+
+Ink inkOf(HFONT font, const std::wstring& text, UINT format, int width, int height) {
+    constexpr int kMargin = 24;
+    const Capture drawn = capture(width + 4 * kMargin + 8 * static_cast<int>(text.size()), height + 4 * kMargin + 200,
+                                  [&](HDC dc) {
+                                      RECT all{0, 0, 1 << 14, 1 << 14};
+                                      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                                      SelectObject(dc, font);
+                                      SetTextColor(dc, RGB(0, 0, 0));
+                                      SetBkMode(dc, TRANSPARENT);
+                                      RECT place{kMargin, kMargin, kMargin + width, kMargin + height};
+                                      DrawTextW(dc, text.c_str(), -1, &place, format | DT_NOCLIP);
+                                  });
+    Ink ink{drawn.width, drawn.height, 0, 0};
+    bool any = false;
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x) {
+            if (drawn.at(x, y) == 0x00FFFFFFu) continue;
+            any = true;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    if (!any) return {};
+    return {ink.left - kMargin, ink.top - kMargin, ink.right - kMargin, ink.bottom - kMargin};
+}
+
 class Win32Driver final : public Driver {
 public:
     Win32Driver() {
@@ -309,6 +341,8 @@ public:
         return (transparent ? 0u : 0xFF000000u) | colour.at(x, y);
     }
 
+    // Both what the font's metrics promise and what the pixels drawn cover must fit: under Wine a few
+    // fonts draw a pixel or two wider than their metrics say.
     std::string fitProblem(std::string_view window, std::string_view control) override {
         HWND handle = controlWindow(window, control);
         const ControlKind kind = kindOf(window, control);
@@ -316,46 +350,54 @@ public:
         GetClientRect(handle, &client);
         RECT outer;
         GetWindowRect(handle, &outer);
+        const int outerWidth = outer.right - outer.left;
         const std::wstring text = windowText(handle);
+        auto font = reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0));
         HDC dc = GetDC(handle);
-        HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0)));
-        auto extent = [&](const std::wstring& s) {
-            SIZE size{};
-            GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &size);
-            return size;
-        };
-        // The caption as drawn: access-key markers take no room.
-        const std::wstring shown = widen(shownCaption(text));
-        std::string problem;
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        const int markRoom = kind == ControlKind::CheckBox || kind == ControlKind::OptionButton
+                                 ? markAndGap(handle, dc, kind)
+                                 : 0;
         auto tooWide = [](int needed, int room) {
             return "needs " + std::to_string(needed) + " px, has " + std::to_string(room);
         };
+        std::string problem;
+        // One line, as buttons and frame titles draw their captions ('&&' is one '&').
+        auto oneLine = [&](int room, int extra) {
+            RECT used{0, 0, 0, 0};
+            DrawTextW(dc, text.c_str(), -1, &used, DT_CALCRECT | DT_SINGLELINE);
+            const Ink ink = inkOf(font, text, DT_SINGLELINE, room, client.bottom);
+            const int needed = std::max<int>(used.right, ink.right) + extra;
+            if (needed > room + extra || ink.left < 0) return tooWide(needed, room + extra);
+            const int high = std::max<int>(used.bottom, ink.bottom);
+            if (high > client.bottom) return tooWide(high, client.bottom) + " high";
+            return std::string{};
+        };
         switch (kind) {
-            case ControlKind::PushButton: {
-                const int needed = extent(shown).cx + 8;
-                if (needed > outer.right - outer.left) problem = tooWide(needed, outer.right - outer.left);
+            case ControlKind::PushButton:
+                problem = oneLine(outerWidth - 8, 8);
                 break;
-            }
             case ControlKind::CheckBox:
-            case ControlKind::OptionButton: {
+            case ControlKind::OptionButton:
                 // The caption goes beside the check mark and its gap, as the control draws it.
-                const int room = client.right - markAndGap(handle, dc, kind);
-                const SIZE needed = extent(shown);
-                if (needed.cx > room) problem = tooWide(needed.cx, room);
-                else if (needed.cy > client.bottom) problem = tooWide(needed.cy, client.bottom) + " high";
+                problem = oneLine(client.right - markRoom, 0);
                 break;
-            }
+            case ControlKind::Frame:
+                problem = oneLine(client.right - 14, 14);  // inset, padding on both sides, the right edge
+                break;
             case ControlKind::Label: {
+                const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE));
+                const UINT align = (style & SS_TYPEMASK) == SS_CENTER  ? DT_CENTER
+                                   : (style & SS_TYPEMASK) == SS_RIGHT ? DT_RIGHT
+                                                                       : DT_LEFT;
+                const UINT format = align | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
                 RECT used{0, 0, client.right, 0};
-                DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &used,
-                          DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-                if (used.right > client.right) problem = tooWide(used.right, client.right);
-                else if (used.bottom > client.bottom) problem = tooWide(used.bottom, client.bottom) + " high";
-                break;
-            }
-            case ControlKind::Frame: {
-                const int needed = extent(shown).cx + 14;  // inset, padding on both sides, the right edge
-                if (needed > client.right) problem = tooWide(needed, client.right);
+                DrawTextW(dc, text.c_str(), -1, &used, format | DT_CALCRECT);
+                const Ink ink = inkOf(font, text, format, client.right, client.bottom);
+                const int wide = std::max<int>(used.right, ink.right);
+                const int high = std::max<int>(used.bottom, ink.bottom);
+                if (wide > client.right || ink.left < 0) problem = tooWide(wide, client.right);
+                else if (high > client.bottom) problem = tooWide(high, client.bottom) + " high";
                 break;
             }
             default:
