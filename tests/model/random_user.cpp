@@ -445,7 +445,8 @@ std::string format(const Report& r) {
         << "  expected: " << r.mismatch.expected << "\n"
         << "  program:  " << r.mismatch.actual << "\n";
     if (r.shortened.empty()) {
-        out << "  (a replay from a fresh start did not fail again)\n";
+        out << "  (not shortened: an earlier mismatch of this walk was on the same field, or a replay from a fresh "
+               "start did not fail again)\n";
         return out.str();
     }
     out << "  fails again from a fresh start with these " << r.shortened.size()
@@ -467,7 +468,11 @@ RunResult runRandomUser(Driver& driver, std::uint64_t seed, std::uint64_t action
 
     auto report = [&](const Mismatch& mismatch, std::uint64_t step) {
         Report r{seed, step, mismatch, {}, {}};
+        // Replaying costs time: a field that failed before in this walk is not shortened again.
+        bool seenBefore = false;
+        for (const Report& earlier : result.mismatches) seenBefore = seenBefore || earlier.mismatch.field == mismatch.field;
         for (const std::vector<Action>* attempt : {&sinceStart, &recent}) {
+            if (seenBefore) break;
             ReplayResult again = replayFrom(driver, *attempt);
             if (!again.mismatch || again.mismatch->field != mismatch.field) continue;
             std::vector<Action> failing(attempt->begin(),
