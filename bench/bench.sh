@@ -5,7 +5,8 @@
 # the goals are printed beside the figures, not enforced.
 #
 #   bench/bench.sh            build, then measure
-#   BENCH_RUNS=61 bench/bench.sh    more counted start-up runs (default 31, after 2 warm-up runs)
+#   BENCH_QT_RUNS=201 BENCH_RUNS=61 bench/bench.sh
+#                             more counted start-up runs (default 101 on Qt, 31 under Wine, after 2 warm-ups)
 #   BENCH_FIRST_OPEN_RUNS=31 ...    more processes per first-open road (default 15, after 1 warm-up)
 #   BENCH_DISPLAY=:5 ...      use that X display instead of a private Xvfb (its window manager counts too)
 #
@@ -18,7 +19,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 release=$root/build/release
 win32=$root/build/bench-win32
-runs=${BENCH_RUNS:-31}
+runs=${BENCH_RUNS:-31}          # Wine start-ups: a Wine start takes 5 times as long
+qt_runs=${BENCH_QT_RUNS:-101}   # a native start-up is short, and its noise is large beside it
 first_open_runs=${BENCH_FIRST_OPEN_RUNS:-15}
 warmup=${BENCH_WARMUP:-2}
 jobs=${JOBS:-$(nproc)}
@@ -99,7 +101,7 @@ goal() {  # goal NAME VALUE LIMIT
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 
 # ---- Qt: start-up and memory against the bare Qt window and the Xlib floor ----
-"$release/measure_start" --title Zoddle --runs "$runs" --warmup "$warmup" --verbose \
+"$release/measure_start" --title Zoddle --runs "$qt_runs" --warmup "$warmup" --gap-ms 50 --verbose \
     -- zoddle "$release/zoddle/zoddle" -- bare "$release/bare_qt" -- floor "$release/bare_xlib" \
     >"$logs/startup_qt.txt" 2>"$logs/startup_qt.log"
 f=$logs/startup_qt.txt
@@ -202,6 +204,6 @@ for form in Form2 Form3 Form4 Form5 Form6; do
 done
 echo "main_window_paint_ms: $(median main_window_paint_ms "$f")"
 
-echo "runs: $runs start-up runs counted after $warmup warm-up, alternating program and reference;" \
-    "$first_open_runs processes per first-open road"
+echo "runs: $qt_runs Qt and $runs Wine start-ups counted after $warmup warm-ups, alternating program and" \
+    "reference; $first_open_runs processes per first-open road"
 echo "goals_missed: ${missed[*]:-none}"
