@@ -107,8 +107,8 @@ start_session() {
 
 # One wineserver, and one session, for everything that runs until this script ends.
 keep_server() {
-    wineserver -p
-    started_server=1
+    # A wineserver already running for the prefix is used as it is, and left running afterwards.
+    if wineserver -p 2>/dev/null; then started_server=1; fi
     start_session
     export ZODDLE_WINE_SESSION=1
 }
