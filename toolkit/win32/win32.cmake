@@ -21,3 +21,5 @@ set_source_files_properties(${ZODDLE_WIN32_RESOURCES} PROPERTIES OBJECT_DEPENDS
 add_executable(zoddle WIN32 app/main.cpp ${ZODDLE_WIN32_RESOURCES})
 set_target_properties(zoddle PROPERTIES OUTPUT_NAME "Zoddle 32")
 target_link_libraries(zoddle PRIVATE zoddle_win32)
+# The release builds ship without symbols.
+target_link_options(zoddle PRIVATE $<$<CONFIG:MinSizeRel,Release>:-s>)
