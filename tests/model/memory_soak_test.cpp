@@ -18,6 +18,13 @@
 namespace zoddle::testing {
 namespace {
 
+std::string kib(long long value, bool signed_ = false) {
+    if (value == -1 && !signed_) return "unknown";
+    char text[32];
+    std::snprintf(text, sizeof text, signed_ ? "%+lld KiB" : "%lld KiB", value);
+    return text;
+}
+
 struct Memory {
     long long residentKiB = -1;  // what the system counts for the process
     long long heapKiB = -1;      // what the allocator has handed out and not had back (-1: unknown)
@@ -76,21 +83,22 @@ TEST(Soak, OpeningAndClosingEveryWindowKeepsMemoryFlat) {
     d.click("Form4", "Command1");
     for (int i = 0; i < 50; ++i) openAndCloseEveryWindow(d, i % 2 == 1);
     const Memory before = memoryNow();
-    std::printf("memory soak: before %ld rounds: resident %lld KiB, heap in use %lld KiB\n", rounds,
-                before.residentKiB, before.heapKiB);
+    std::printf("memory soak: before %ld rounds: resident %s, heap in use %s\n", rounds,
+                kib(before.residentKiB).c_str(), kib(before.heapKiB).c_str());
     for (long i = 1; i <= rounds; ++i) {
         openAndCloseEveryWindow(d, i % 2 == 1);
         if (i % (rounds / 4 > 0 ? rounds / 4 : 1) == 0) {
             const Memory now = memoryNow();
-            std::printf("memory soak: after %ld rounds: resident %lld KiB, heap in use %lld KiB\n", i,
-                        now.residentKiB, now.heapKiB);
+            std::printf("memory soak: after %ld rounds: resident %s, heap in use %s\n", i, kib(now.residentKiB).c_str(),
+                        kib(now.heapKiB).c_str());
             std::fflush(stdout);
         }
     }
     const Memory after = memoryNow();
-    std::printf("memory soak: growth over %ld rounds (each window opened and closed %ld times): resident %+lld KiB, "
-                "heap in use %+lld KiB\n",
-                rounds, rounds, after.residentKiB - before.residentKiB, after.heapKiB - before.heapKiB);
+    std::printf("memory soak: growth over %ld rounds (each window opened and closed %ld times): resident %s, "
+                "heap in use %s\n",
+                rounds, rounds, kib(after.residentKiB - before.residentKiB, true).c_str(),
+                before.heapKiB < 0 ? "unknown" : kib(after.heapKiB - before.heapKiB, true).c_str());
     ASSERT_FALSE(d.ended());
     for (const char* window : {"Form2", "Form3", "Form4", "Form5", "Form6"}) EXPECT_FALSE(d.visible(window)) << window;
     EXPECT_TRUE(d.enabled("Form1"));
