@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,56 @@ TEST(Win32, EndingTheProgramInAHandlerStopsThatHandlerAndLeavesTheProcessRunning
     EXPECT_TRUE(d.visible("Form1"));
 }
 
+// Alt+F4 reaches the focused control as WM_SYSKEYDOWN; the window closes the close-box way (Options:
+// as Cancel), stays one instance, and a disabled window ignores it.
+struct AltF4 {
+    const char* name;
+    bool optionsOpen;  // Alt+F4 goes to the Options window; otherwise to the main window behind it
+};
+
+void PrintTo(const AltF4& value, std::ostream* out) { *out << value.name; }
+
+class AltF4Closes : public ::testing::TestWithParam<AltF4> {};
+
+void pressAltF4(HWND target) {
+    BYTE saved[256];
+    GetKeyboardState(saved);
+    BYTE held[256];
+    std::copy(std::begin(saved), std::end(saved), held);
+    held[VK_MENU] = held[VK_LMENU] = 0x80;
+    SetKeyboardState(held);
+    const LPARAM down = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_F4, 0)) << 16) | (1 << 29);  // Alt is down
+    PostMessageW(target, WM_SYSKEYDOWN, VK_F4, down);
+    PostMessageW(target, WM_SYSKEYUP, VK_F4, down | (1 << 30) | static_cast<LPARAM>(0x80000000u));
+    for (int round = 0; round < 20; ++round) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            if (message.message != WM_QUIT) win32::dispatch(message);
+        Sleep(5);
+    }
+    SetKeyboardState(saved);
+}
+
+HWND focusedControlOf(const char* window);
+
+TEST_P(AltF4Closes, TheWindowTheCloseBoxWayUnlessItIsDisabled) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Option3");
+    ASSERT_EQ(d.focused("Form4"), "Option3");
+    pressAltF4(focusedControlOf(GetParam().optionsOpen ? "Form4" : "Form1"));
+    EXPECT_FALSE(d.ended());
+    EXPECT_EQ(d.visible("Form4"), !GetParam().optionsOpen);
+    EXPECT_EQ(d.enabled("Form1"), GetParam().optionsOpen);
+    // The same instance, with the choice kept.
+    EXPECT_EQ(d.value("Form4", "Option3"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, AltF4Closes,
+                         ::testing::Values(AltF4{"OnOptions", true}, AltF4{"OnTheDisabledMainWindow", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 BOOL CALLBACK collectProgramWindows(HWND window, LPARAM windows) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
@@ -127,6 +179,24 @@ BOOL CALLBACK collectProgramWindows(HWND window, LPARAM windows) {
 BOOL CALLBACK collectChildren(HWND child, LPARAM children) {
     reinterpret_cast<std::vector<HWND>*>(children)->push_back(child);
     return TRUE;
+}
+
+// The native control the driver reports as focused in the window.
+HWND focusedControlOf(const char* window) {
+    const std::string name = driver().focused(window);
+    const WindowRegistry& windows = programWindows();
+    const int slot = windows.slotOf(window);
+    const int index = windows.controlIndex(slot, name);
+    std::vector<HWND> tops;
+    EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&tops));
+    for (HWND top : tops)
+        if (HWND control = GetDlgItem(top, win32::kFirstControlId + index)) {
+            // Controls are numbered per window: the right window is the one whose title is its caption.
+            wchar_t title[128] = {};
+            GetWindowTextW(top, title, 128);
+            if (win32::narrow(title) == driver().caption(window)) return control;
+        }
+    return nullptr;
 }
 
 TEST(Win32, NoControlHasTheIdentifierOfOkOrCancel) {
