@@ -120,6 +120,11 @@ case $command in
         [ $# -ge 1 ] || { say "usage: $0 run <program.exe> [arguments]"; exit 2; }
         prepare_prefix
         ensure_display
+        # On a display of our own, a window manager moves, activates and minimizes as a desktop does.
+        if [ -n "$started_xvfb" ] && command -v openbox >/dev/null 2>&1; then
+            openbox >/dev/null 2>&1 &
+            started_wm=$!
+        fi
         keep_server
         wine "$@"
         ;;
