@@ -333,7 +333,8 @@ void UserModel::press(std::string_view window, Key key, std::string_view focused
         case Key::Down: {
             const bool forward = key == Key::Right || key == Key::Down;
             if (kind == TextBox) {
-                if (inHelpText) help_.selectionPossible = false;
+                // The caret moves. Whether a selection goes with it is the toolkit's: Qt keeps it when the
+                // caret cannot move (Down on the last line), a Windows edit control drops it.
             } else if (kind == OptionButton) {
                 // Within the group, wrapping; the option reached is chosen.
                 language_ = (language_ - 1 + (forward ? 1 : 5)) % 6 + 1;
