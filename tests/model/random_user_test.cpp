@@ -2,7 +2,7 @@
 // seeds (make soak):
 //   ZODDLE_RANDOM_USER_SEEDS=fresh:10 ZODDLE_RANDOM_USER_ACTIONS=10000   (ten fresh seeds, 10,000 each)
 //   ZODDLE_RANDOM_USER_SEEDS=17,42 ZODDLE_RANDOM_USER_ACTIONS=500         (these seeds again)
-// The fixed seeds stop after ZODDLE_RANDOM_USER_SECONDS (60 unless set; 0: no limit) in all, so that a
+// The fixed seeds stop after ZODDLE_RANDOM_USER_SECONDS (90 unless set; 0: no limit) in all, so that a
 // slow backend keeps the test run bounded: it then walks a shorter stretch of the same seeds.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct Walk {
     std::vector<std::uint64_t> seeds;
     std::uint64_t actionsPerSeed = 0;
     bool soak = false;
-    double seconds = 60;  // for all seeds together; 0: no limit
+    double seconds = 90;  // for all seeds together; 0: no limit
 };
 
 Walk walkAsked() {
@@ -51,7 +51,7 @@ Walk walkAsked() {
             }
         }
     }
-    walk.seconds = walk.soak ? 0 : 60;
+    walk.seconds = walk.soak ? 0 : 90;
     if (const char* seconds = std::getenv("ZODDLE_RANDOM_USER_SECONDS"); seconds && *seconds)
         walk.seconds = std::strtod(seconds, nullptr);
     return walk;
