@@ -22,11 +22,10 @@ run() {  # name, log, command...
 
 run "Qt (offscreen)" build/soak/qt.log env QT_QPA_PLATFORM=offscreen build/linux/tests/behaviour_qt
 if [ -e build/win32/tests/behaviour_win32.exe ]; then
-    # Under Wine every window that comes up or goes away costs about a second, so the same amounts would
-    # take most of a day: there the random user has an hour (SOAK_WIN32_SECONDS) and the window soak
-    # SOAK_WIN32_WINDOW_ROUNDS rounds (1,000).
-    ZODDLE_RANDOM_USER_SECONDS=${SOAK_WIN32_SECONDS:-3600} \
-    ZODDLE_SOAK_WINDOW_ROUNDS=${SOAK_WIN32_WINDOW_ROUNDS:-1000} \
+    # Under Wine an action costs some 30 ms, so the same amounts take about two hours; the random user
+    # stops after SOAK_WIN32_SECONDS (two hours) and the window soak runs SOAK_WIN32_WINDOW_ROUNDS rounds.
+    ZODDLE_RANDOM_USER_SECONDS=${SOAK_WIN32_SECONDS:-7200} \
+    ZODDLE_SOAK_WINDOW_ROUNDS=${SOAK_WIN32_WINDOW_ROUNDS:-$ZODDLE_SOAK_WINDOW_ROUNDS} \
         run "Win32 (Wine)" build/soak/win32.log ./scripts/wine.sh exec build/win32/tests/behaviour_win32.exe
 else
     echo "soak: no build/win32/tests/behaviour_win32.exe, so no Win32 soak"
