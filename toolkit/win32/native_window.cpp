@@ -1,7 +1,5 @@
 #include "toolkit/win32/native_window.h"
 
-#include <commctrl.h>
-
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/pictures.h"
@@ -47,9 +45,8 @@ NativeWindow::~NativeWindow() {
     if (window_ == nullptr) return;
     // From here on the window's messages no longer reach this object.
     HWND window = window_;
+    for (int i = 0; i < static_cast<int>(controls_.size()); ++i) restoreOriginalProc(i);
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i] != nullptr) RemoveWindowSubclass(controls_[i], controlProc, i);
     window_ = nullptr;
     DestroyWindow(window);
     if (font_ != nullptr) DeleteObject(font_);
@@ -58,6 +55,7 @@ NativeWindow::~NativeWindow() {
 void NativeWindow::createControls() {
     const int count = static_cast<int>(description_.controls.size());
     controls_.assign(static_cast<std::size_t>(count), nullptr);
+    originalProcs_.assign(static_cast<std::size_t>(count), nullptr);
     // Stacking: earlier in the table lies above later. A frame's children lie directly above their frame;
     // they are children of the window itself (a group box would keep their notifications), placed at the
     // frame's offset.
@@ -74,7 +72,8 @@ void NativeWindow::createControls() {
         HWND control = createControl(at(index), window_, kFirstControlId + index);
         controls_[static_cast<std::size_t>(index)] = control;
         if (control == nullptr) continue;
-        SetWindowSubclass(control, controlProc, static_cast<UINT_PTR>(index), reinterpret_cast<DWORD_PTR>(this));
+        originalProcs_[static_cast<std::size_t>(index)] = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&controlProc)));
         SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
@@ -313,15 +312,37 @@ LRESULT CALLBACK NativeWindow::windowProc(HWND window, UINT message, WPARAM wPar
     return guarded([&] { return self->handleMessage(message, wParam, lParam); });
 }
 
-LRESULT CALLBACK NativeWindow::controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR index,
-                                           DWORD_PTR self) {
+// A control finds its NativeWindow and its place without window properties (comctl32's subclassing reads
+// one on every message, and Wine fetches each from the wineserver): the NativeWindow is its parent's user
+// data, the place comes from its identifier.
+LRESULT CALLBACK NativeWindow::controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     return guarded([&] {
-        return reinterpret_cast<NativeWindow*>(self)->handleControlMessage(static_cast<int>(index), control, message,
-                                                                            wParam, lParam);
+        auto* self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(GetParent(control), GWLP_USERDATA));
+        const int index = GetDlgCtrlID(control) - kFirstControlId;
+        if (self == nullptr || self->originalProcOf(index, control) == nullptr) {
+            // Not (or no longer) one of a window's controls: only its class's procedure is left to ask.
+            const auto original = reinterpret_cast<WNDPROC>(GetClassLongPtrW(control, GCLP_WNDPROC));
+            return CallWindowProcW(original, control, message, wParam, lParam);
+        }
+        return self->handleControlMessage(index, control, message, wParam, lParam);
     });
 }
 
+WNDPROC NativeWindow::originalProcOf(int index, HWND control) const {
+    if (index < 0 || index >= static_cast<int>(controls_.size()) || controlAt(index) != control) return nullptr;
+    return originalProcs_[static_cast<std::size_t>(index)];
+}
+
+void NativeWindow::restoreOriginalProc(int index) {
+    HWND control = controlAt(index);
+    const WNDPROC original = originalProcs_[static_cast<std::size_t>(index)];
+    if (control == nullptr || original == nullptr) return;
+    if (GetWindowLongPtrW(control, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&controlProc)) return;
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+}
+
 LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC original = originalProcs_[static_cast<std::size_t>(index)];
     if (isUserInput(message) && !takesInput()) return 0;
     switch (message) {
         case WM_KEYDOWN:
@@ -334,12 +355,13 @@ LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message
             focus_ = index;
             break;
         case WM_NCDESTROY:
-            RemoveWindowSubclass(control, controlProc, static_cast<UINT_PTR>(index));
+            // The control's last message: its own procedure gets it, and it has no more of ours.
+            restoreOriginalProc(index);
             break;
         default:
             break;
     }
-    return DefSubclassProc(control, message, wParam, lParam);
+    return CallWindowProcW(original, control, message, wParam, lParam);
 }
 
 LRESULT NativeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

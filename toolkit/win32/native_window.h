@@ -45,10 +45,14 @@ public:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    static LRESULT CALLBACK controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR index,
-                                        DWORD_PTR self);
+    // Every control's window procedure, in front of the control's own one (classic subclassing).
+    static LRESULT CALLBACK controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleControlMessage(int index, HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+    // The procedure controlProc stands in front of, for this window's control at index (nullptr: none).
+    WNDPROC originalProcOf(int index, HWND control) const;
+    // Gives the control its own procedure back, unless something has since been put in front of ours.
+    void restoreOriginalProc(int index);
 
     void createControls();
     void layOut(UINT dpi, const RECT* suggested);
@@ -71,6 +75,7 @@ private:
     const WindowDescription& description_;
     HWND window_ = nullptr;
     std::vector<HWND> controls_;
+    std::vector<WNDPROC> originalProcs_;  // by control index, what SetWindowLongPtrW replaced
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
     int focus_ = -1;
