@@ -18,22 +18,6 @@ const WindowDescription& describe(std::string_view window) {
     return windows.description(windows.slotOf(window));
 }
 
-// The control's rectangle in client pixels, its containers' offsets added.
-Rect expectedArea(const WindowDescription& window, const ControlDescription& control) {
-    Rect area{twipsToPixels(control.left), twipsToPixels(control.top), twipsToPixels(control.width),
-              twipsToPixels(control.height)};
-    for (std::string_view container = control.container; !container.empty();) {
-        for (const ControlDescription& frame : window.controls) {
-            if (frame.name != container) continue;
-            area.x += twipsToPixels(frame.left);
-            area.y += twipsToPixels(frame.top);
-            container = frame.container;
-            break;
-        }
-    }
-    return area;
-}
-
 TEST(Tables, NamesUniqueContainersAreFramesAndHoldTheirControls) {
     for (std::string_view name : kAllWindows) {
         const WindowDescription& window = describe(name);

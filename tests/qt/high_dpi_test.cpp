@@ -25,22 +25,6 @@ double scaleFactor() {
     return qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();  // 0 when unset
 }
 
-// The control's rectangle in client pixels, its containers' offsets added.
-Rect expectedArea(const WindowDescription& window, const ControlDescription& control) {
-    Rect area{twipsToPixels(control.left), twipsToPixels(control.top), twipsToPixels(control.width),
-              twipsToPixels(control.height)};
-    for (std::string_view container = control.container; !container.empty();) {
-        for (const ControlDescription& frame : window.controls) {
-            if (frame.name != container) continue;
-            area.x += twipsToPixels(frame.left);
-            area.y += twipsToPixels(frame.top);
-            container = frame.container;
-            break;
-        }
-    }
-    return area;
-}
-
 std::string scaleName(double scale) {
     std::string name = std::to_string(scale);
     while (name.back() == '0') name.pop_back();
