@@ -12,33 +12,13 @@
 
 namespace zoddle::qt {
 
-QtToolkit::QtToolkit(const WindowRegistry& registry) : registry_(registry) {
-    windows_.resize(static_cast<std::size_t>(registry.size()));
-}
+QtToolkit::QtToolkit(const WindowRegistry& registry) : WindowInstances(registry) {}
 
 QtToolkit::~QtToolkit() = default;
 
-NativeWindow& QtToolkit::instance(WindowRef window) {
-    auto& slot = windows_.at(static_cast<std::size_t>(window.slot));
-    if (!slot) {
-        // Windows without a taskbar button belong to the main window, which therefore exists first.
-        const WindowDescription& description = registry_.description(window.slot);
-        QWidget* owner = nullptr;
-        if (!description.showInTaskbar && window.slot != 0) owner = &instance(WindowRef{0});
-        slot = std::make_unique<NativeWindow>(*this, window.slot, description, owner);
-    }
-    return *slot;
-}
-
-WindowRef QtToolkit::windowFor(std::string_view name) {
-    const WindowRef window{registry_.slotOf(name)};
-    instance(window);
-    return window;
-}
-
-ControlRef QtToolkit::control(WindowRef window, std::string_view name) {
-    instance(window);
-    return {window, registry_.controlIndex(window.slot, name)};
+std::unique_ptr<NativeWindow> QtToolkit::makeWindow(int slot, const WindowDescription& description,
+                                                    NativeWindow* owner) {
+    return std::make_unique<NativeWindow>(*this, slot, description, owner);
 }
 
 void QtToolkit::showWindow(WindowRef window) {
@@ -90,21 +70,6 @@ void QtToolkit::messageBox(std::string_view prompt, std::string_view title) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowIcon(iconFor(Picture::AppIcon));
     box.exec();
-}
-
-void QtToolkit::endProgram() {
-    if (!ended_) {
-        ended_ = true;
-        for (auto& window : windows_)
-            if (window) window->hide();
-        if (onEnded_) onEnded_();
-    }
-    throw ProgramEnded{};
-}
-
-void QtToolkit::deliver(int slot, int control, Event event) {
-    if (ended_) return;
-    registry_.deliver(*this, slot, control, event);
 }
 
 }  // namespace zoddle::qt

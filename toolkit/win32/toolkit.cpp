@@ -7,37 +7,15 @@
 
 namespace zoddle::win32 {
 
-Win32Toolkit::Win32Toolkit(const WindowRegistry& registry) : registry_(registry) {
+Win32Toolkit::Win32Toolkit(const WindowRegistry& registry) : WindowInstances(registry) {
     initialiseApplication();
-    windows_.resize(static_cast<std::size_t>(registry.size()));
 }
 
-Win32Toolkit::~Win32Toolkit() {
-    // Owned windows go before their owner, which would otherwise take them along.
-    for (auto window = windows_.rbegin(); window != windows_.rend(); ++window) window->reset();
-}
+Win32Toolkit::~Win32Toolkit() = default;
 
-NativeWindow& Win32Toolkit::instance(WindowRef window) {
-    auto& slot = windows_.at(static_cast<std::size_t>(window.slot));
-    if (!slot) {
-        // Windows without a taskbar button belong to the main window, which therefore exists first.
-        const WindowDescription& description = registry_.description(window.slot);
-        HWND owner = nullptr;
-        if (!description.showInTaskbar && window.slot != 0) owner = instance(WindowRef{0}).handle();
-        slot = std::make_unique<NativeWindow>(*this, window.slot, description, owner);
-    }
-    return *slot;
-}
-
-WindowRef Win32Toolkit::windowFor(std::string_view name) {
-    const WindowRef window{registry_.slotOf(name)};
-    instance(window);
-    return window;
-}
-
-ControlRef Win32Toolkit::control(WindowRef window, std::string_view name) {
-    instance(window);
-    return {window, registry_.controlIndex(window.slot, name)};
+std::unique_ptr<NativeWindow> Win32Toolkit::makeWindow(int slot, const WindowDescription& description,
+                                                       NativeWindow* owner) {
+    return std::make_unique<NativeWindow>(*this, slot, description, owner != nullptr ? owner->handle() : nullptr);
 }
 
 void Win32Toolkit::showWindow(WindowRef window) {
@@ -88,21 +66,6 @@ void Win32Toolkit::messageBox(std::string_view prompt, std::string_view title) {
     MessageBoxW(nullptr, widen(prompt).c_str(), widen(title).c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
     if (before != nullptr && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before))
         SetForegroundWindow(before);
-}
-
-void Win32Toolkit::endProgram() {
-    if (!ended_) {
-        ended_ = true;
-        for (auto& window : windows_)
-            if (window) window->hide();
-        if (onEnded_) onEnded_();
-    }
-    throw ProgramEnded{};
-}
-
-void Win32Toolkit::deliver(int slot, int control, Event event) {
-    if (ended_) return;
-    registry_.deliver(*this, slot, control, event);
 }
 
 }  // namespace zoddle::win32
