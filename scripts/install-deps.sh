@@ -5,9 +5,11 @@ set -euo pipefail
 what=${1:-all}
 
 linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev xvfb xauth fonts-liberation2 imagemagick desktop-file-utils appstream dpkg-dev lintian
-       strace xdotool clang libclang-rt-14-dev)  # the files-and-connections check; the fuzz targets (libFuzzer)
+       strace xdotool clang libclang-rt-14-dev  # the files-and-connections check; the fuzz targets (libFuzzer)
+       libstb-dev devscripts x11-utils)  # the PNG writer; hardening-check; xprop for the window class
 win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest wine wine32:i386 fonts-wine fonts-liberation2
-       xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick)
+       xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick
+       libstb-dev wixl msitools)  # the PNG writer; the MSI package and its reader
 bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
        g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine)
 

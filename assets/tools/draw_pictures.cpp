@@ -1,7 +1,7 @@
 // Draws every picture the program ships: the logo glyph as five 32 x 32, 256-colour icons, and the
 // portrait as a placeable metafile holding one 86 x 61 true-colour bitmap. It also writes a corpus of
-// deliberately broken metafiles for the decoder's tests. Standard library only; the output is the same
-// on every run.
+// deliberately broken metafiles for the decoder's tests. The standard library, and the tree's PNG writer
+// for the desktop icons; the output is the same on every run.
 //
 //   zoddle_draw_pictures OUTDIR               icons and portrait.wmf into OUTDIR (normally assets/)
 //   zoddle_draw_pictures --broken DIR         the decoder's test corpus into DIR (tests/data/metafile/)
@@ -25,8 +25,11 @@
 #include <utility>
 #include <vector>
 
+#include "assets/tools/png_file.h"
+
 namespace {
 
+namespace png = zoddle::png;
 using Bytes = std::vector<std::uint8_t>;
 
 // ---------------------------------------------------------------------------------------------------
@@ -723,68 +726,8 @@ std::optional<Rgba> readIcon(const Bytes& file, std::string& error) {
     return out;
 }
 
-void putBig32(Bytes& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void pngChunk(Bytes& out, const char* type, const Bytes& data) {
-    putBig32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBig32(out, crc32(out.data() + typeAt, out.size() - typeAt));
-}
-
-// A PNG file, 8-bit RGBA, not interlaced. The image data is a zlib stream of stored (uncompressed)
-// deflate blocks: bigger than it need be, but exact and short to write.
-Bytes pngFile(const Rgba& image) {
-    Bytes raw;  // each row after filter type 0 (none)
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back(0);
-        const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride);
-        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(stride));
-    }
-    Bytes zlib{0x78, 0x01};  // deflate, 32 KiB window, no dictionary, fastest
-    std::size_t done = 0;
-    do {
-        const std::size_t size = std::min<std::size_t>(raw.size() - done, 65535);
-        zlib.push_back(done + size == raw.size() ? 1 : 0);  // BFINAL on the last block, BTYPE 00: stored
-        put16(zlib, static_cast<std::uint32_t>(size));
-        put16(zlib, static_cast<std::uint32_t>(~size & 0xFFFF));
-        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(done),
-                    raw.begin() + static_cast<std::ptrdiff_t>(done + size));
-        done += size;
-    } while (done < raw.size());
-    std::uint32_t a = 1, b = 0;  // Adler-32 of the uncompressed data
-    for (std::uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
-    putBig32(zlib, (b << 16) | a);
-
-    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    putBig32(header, static_cast<std::uint32_t>(image.width));
-    putBig32(header, static_cast<std::uint32_t>(image.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, not interlaced
-    pngChunk(out, "IHDR", header);
-    pngChunk(out, "IDAT", zlib);
-    pngChunk(out, "IEND", {});
-    return out;
-}
+// A PNG file, 8-bit RGBA, compressed.
+Bytes pngFile(const Rgba& image) { return png::encode(image.width, image.height, 4, image.pixels.data()); }
 
 // The glyph as SVG, shape for shape what paintGlyph samples, back to front: the disc with its rim, the
 // outlined letter with the light edge along each stroke, the outlined sparkle. The letter is a polyline

@@ -34,7 +34,24 @@ program=${program%% *}
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo launches another entry"
 
-# Each PNG is as large as the folder it is in says (width and height: bytes 16 to 23 of the file).
+# The deflate block type (0 stored, 1 or 2 compressed) of the first block of a PNG's image data: the
+# chunks walked to the first IDAT, past its two zlib header bytes.
+first_block_type() {
+    local at=8 length type
+    while :; do
+        length=$(od -An -tu4 --endian=big -j"$at" -N4 "$1" | tr -d ' ')
+        type=$(dd if="$1" bs=1 skip=$((at + 4)) count=4 2>/dev/null)
+        [ -n "$length" ] || return 1
+        if [ "$type" = IDAT ]; then
+            echo $(( ($(od -An -tu1 -j$((at + 10)) -N1 "$1") >> 1) & 3 ))
+            return 0
+        fi
+        at=$((at + 12 + length))
+    done
+}
+
+# Each PNG is as large as the folder it is in says (width and height: bytes 16 to 23 of the file), and
+# its pixels are compressed.
 for size in 16 32 48 64 128 256; do
     icon=$usr/share/icons/hicolor/${size}x${size}/apps/$id.png
     if [ ! -f "$icon" ]; then fail "no ${size}x${size} icon"; continue; fi
@@ -42,6 +59,7 @@ for size in 16 32 48 64 128 256; do
     read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$icon")
     width=$(((w0 << 24) | (w1 << 16) | (w2 << 8) | w3)) height=$(((h0 << 24) | (h1 << 16) | (h2 << 8) | h3))
     [ "$width x $height" = "$size x $size" ] || fail "${size}x${size}/apps/$id.png is $width x $height"
+    case $(first_block_type "$icon") in 1 | 2) ;; *) fail "${size}x${size}: the pixels are not compressed" ;; esac
 done
 svg=$usr/share/icons/hicolor/scalable/apps/$id.svg
 [ -f "$svg" ] && grep -q '<svg ' "$svg" || fail "no scalable icon"

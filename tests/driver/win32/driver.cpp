@@ -14,7 +14,7 @@
 
 #include "app/program.h"
 #include "tests/driver/driver.h"
-#include "tests/driver/win32/png.h"
+#include "assets/tools/png_file.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/native_window.h"
 #include "toolkit/win32/toolkit.h"
@@ -417,7 +417,14 @@ public:
             BitBlt(memory, 0, 0, outer.right - outer.left, outer.bottom - outer.top, source, 0, 0, SRCCOPY);
             ReleaseDC(handle, source);
         });
-        if (!writePng(path, shot.width, shot.height, shot.pixels)) fail("cannot write " + path);
+        std::vector<std::uint8_t> rgb;
+        rgb.reserve(shot.pixels.size() * 3);
+        for (std::uint32_t pixel : shot.pixels) {
+            rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+            rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+            rgb.push_back(static_cast<std::uint8_t>(pixel));
+        }
+        if (!png::write(path, shot.width, shot.height, 3, rgb.data())) fail("cannot write " + path);
     }
 
 private:
