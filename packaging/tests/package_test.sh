@@ -49,6 +49,9 @@ binary=$scratch/root/usr/bin/zoddle
 [ -x "$binary" ] || fail "usr/bin/zoddle does not unpack as a program"
 readelf -S "$binary" 2>/dev/null | grep -q '\.debug_info' && fail "usr/bin/zoddle is not stripped"
 readelf -d "$binary" 2>/dev/null | grep -q 'NEEDED.*libQt6Widgets' || fail "usr/bin/zoddle does not link Qt Widgets"
+# Built hardened: position independent, stack protector, checked buffer functions, read-only relocations
+# bound at start-up. (Control-flow protection needs C start-up files built with it; Debian 12's are not.)
+hardening-check --nocfprotection "$binary" || fail "hardening-check usr/bin/zoddle"
 desktop-file-validate "$scratch/root/usr/share/applications/$id.desktop" || fail "the packaged desktop entry"
 zcat "$scratch/root/usr/share/doc/zoddle/changelog.gz" | head -1 | grep -q '^zoddle (2.00) ' ||
     fail "the changelog does not start with this version"
