@@ -19,7 +19,7 @@ for file in "$desktop" "$metainfo"; do [ -f "$file" ] || fail "not installed: ${
 [ "$failures" -eq 0 ] || exit 1
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli validate --pedantic"
 appstreamcli validate-tree --no-net "$usr" >/dev/null || fail "appstreamcli validate-tree"
 
 entry() { sed -n "s/^$1=//p" "$desktop"; }

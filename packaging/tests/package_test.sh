@@ -36,6 +36,7 @@ expected=(
     "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/$id.svg"
     "-rw-r--r-- ./usr/share/doc/zoddle/copyright"
     "-rw-r--r-- ./usr/share/doc/zoddle/changelog.gz"
+    "-rw-r--r-- ./usr/share/man/man6/zoddle.6.gz"
 )
 for size in 16 32 48 64 128 256; do expected+=("-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 for want in "${expected[@]}"; do
@@ -56,9 +57,14 @@ desktop-file-validate "$scratch/root/usr/share/applications/$id.desktop" || fail
 zcat "$scratch/root/usr/share/doc/zoddle/changelog.gz" | head -1 | grep -q '^zoddle (2.00) ' ||
     fail "the changelog does not start with this version"
 
-# Warnings are fine; an error is not.
-lintian --no-cfg --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' || true
-lintian --no-cfg --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports an error"
+# The manual page as man reads it: no complaint from the formatter, and the name line whatis shows.
+man --warnings -l "$scratch/root/usr/share/man/man6/zoddle.6.gz" 2>&1 >/dev/null | grep . && fail "man warns about zoddle.6"
+MANWIDTH=80 man -l "$scratch/root/usr/share/man/man6/zoddle.6.gz" 2>/dev/null | grep -q '^ *zoddle - ' ||
+    fail "zoddle.6 has no NAME line 'zoddle - ...'"
+
+# Information and pedantic notes are fine; a warning or an error is not.
+lintian --no-cfg --pedantic --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' || true
+lintian --no-cfg --pedantic --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports a warning or an error"
 
 [ "$failures" -eq 0 ] && echo "package $(basename "$deb"): all good"
 exit $((failures > 0))
