@@ -1,5 +1,5 @@
 # The two commands of the README, and a few more. Each installs what it needs first.
-.PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench install package \
+.PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench install uninstall package \
 	test-asan fuzz fuzz-short soak
 
 JOBS ?= $(shell nproc)
@@ -59,10 +59,14 @@ bench:
 	./scripts/install-deps.sh bench
 	JOBS=$(JOBS) ./bench/bench.sh
 
-# Installs the Linux build under PREFIX (DESTDIR is honoured): make install PREFIX=$HOME/.local
+# Installs the Linux build under PREFIX (DESTDIR is honoured), the program stripped: make install PREFIX=$HOME/.local
+# make uninstall removes every file it put there and the folders it made (build/linux/install_record.txt).
 PREFIX ?= /usr/local
 install: build
-	cmake --install build/linux --prefix "$(PREFIX)"
+	./packaging/install.sh install build/linux "$(PREFIX)"
+
+uninstall:
+	./packaging/install.sh uninstall build/linux
 
 # build/linux/zoddle_2.00_amd64.deb, and build/linux/zoddle_2.00_win32.zip when the Windows build is there.
 package: build
