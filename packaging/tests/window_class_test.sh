@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The installed program started on a virtual X display: the class its windows name in WM_CLASS is the
+# desktop entry's StartupWMClass, so a dock ties a window started from a terminal to the entry.
+#   window_class_test.sh BUILD_DIR APP_ID
+set -uo pipefail
+build=$1 id=$2
+scratch=$(mktemp -d)
+xvfb="" program=""
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+desktop=$scratch/root/usr/share/applications/$id.desktop
+wanted=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[ -n "$wanted" ] || fail "the desktop entry has no StartupWMClass"
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "FAIL: Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+export DISPLAY=:$(cat "$scratch/display")
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+XDG_RUNTIME_DIR=$scratch "$scratch/root/usr/bin/zoddle" 2>"$scratch/program.log" &
+program=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" --name '^Zoddle$' 2>/dev/null | head -n 1)
+if [ -z "$window" ]; then
+    fail "no main window titled Zoddle appeared"
+else
+    # WM_CLASS(STRING) = "instance", "class"
+    class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+    [ -n "$class" ] || fail "the main window has no WM_CLASS: $(xprop -id "$window" WM_CLASS)"
+    [ "$class" = "$wanted" ] || fail "WM_CLASS class is '$class', the desktop entry's StartupWMClass '$wanted'"
+fi
+[ "$failures" -eq 0 ] && echo "window class $class: the desktop entry's"
+exit $((failures > 0))
