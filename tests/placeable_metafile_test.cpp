@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -285,6 +286,47 @@ TEST(Icons, AreOneGlyphIn32x32With256ColoursAndAMask) {
         EXPECT_EQ(icon.transparent, icons[0].transparent);
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(icon.palette, icons[j].palette) << "same colours as " << names[j];
     }
+}
+
+// The program's icon on Windows holds the AppIcon itself, byte for byte and first, and after it one
+// 16 x 16 image of 256 colours with its mask, drawn for that size: the same outline scaled down would
+// not be drawn for it, so only its size and format are checked here.
+TEST(Icons, TheWindowsProgramIconIsTheAppIconAndA16PixelImage) {
+    const Bytes app = readFile(kSourceDir / "assets" / "app_icon.ico");
+    const Bytes program = readFile(kSourceDir / "assets" / "program_icon.ico");
+    ASSERT_GE(app.size(), 22u);
+    ASSERT_GE(program.size(), 6u + 2 * 16u);
+    ASSERT_EQ(get16(program, 4), 2u) << "images";
+    struct Entry {
+        unsigned width, height, colours, bits;
+        std::uint32_t bytes, at;
+    };
+    auto entry = [&](const Bytes& b, std::size_t i) {
+        const std::size_t e = 6 + 16 * i;
+        return Entry{b[e], b[e + 1], b[e + 2], get16(b, e + 6), get32(b, e + 8), get32(b, e + 12)};
+    };
+    const Entry big = entry(program, 0), small = entry(program, 1), appImage = entry(app, 0);
+    EXPECT_EQ(big.width, 32u);
+    ASSERT_EQ(big.bytes, appImage.bytes);
+    ASSERT_LE(std::size_t{big.at} + big.bytes, program.size());
+    EXPECT_TRUE(std::equal(program.begin() + big.at, program.begin() + big.at + big.bytes, app.begin() + appImage.at))
+        << "the 32 x 32 image differs from app_icon.ico";
+
+    EXPECT_EQ(small.width, 16u);
+    EXPECT_EQ(small.height, 16u);
+    EXPECT_EQ(small.colours, 0u);  // 256
+    EXPECT_EQ(small.bits, 8u);
+    constexpr std::uint32_t smallBytes = 40 + 256 * 4 + 16 * 16 + 16 * 4;
+    ASSERT_EQ(small.bytes, smallBytes);
+    ASSERT_EQ(std::size_t{small.at} + small.bytes, program.size());
+    EXPECT_EQ(get32(program, small.at + 4), 16u);   // width
+    EXPECT_EQ(get32(program, small.at + 8), 32u);   // colour rows and mask rows
+    EXPECT_EQ(get16(program, small.at + 14), 8u);   // bits per pixel
+    // Corners see through, the middle does not (mask rows bottom-up, 4 bytes each, 1 = transparent).
+    const std::size_t mask = small.at + 40 + 256 * 4 + 16 * 16;
+    EXPECT_TRUE(program[mask] & 0x80) << "bottom left corner";
+    EXPECT_TRUE(program[mask + 15 * 4] & 0x80) << "top left corner";
+    EXPECT_FALSE(program[mask + 8 * 4 + 1] & 0x80) << "centre";
 }
 
 }  // namespace

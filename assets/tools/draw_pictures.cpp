@@ -162,30 +162,57 @@ constexpr double kOutline = 0.045;
 const Point kSparkleCentre{0.79, 0.21};
 constexpr double kSparkleRadius = 0.215;
 
-std::optional<Rgb> paintGlyph(Point p, const Scheme& s) {
+// Where the parts of the glyph lie, in units of the icon's side.
+struct Geometry {
+    Point discCentre;
+    double discRadius, rim;
+    std::vector<Point> zPath;
+    double zHalfWidth, outline;
+    double highlight;  // how far the light edge along the top of each stroke reaches down; 0 for none
+    Point sparkleCentre;
+    double sparkleRadius, sparkleOutline;
+};
+
+// The glyph as designed, for 32 pixels and up.
+const Geometry kGlyph{kDiscCentre, kDiscRadius, 0.05, kZPath, kZHalfWidth, kOutline, 0.03,
+                      kSparkleCentre, kSparkleRadius, kSparkleRadius * 1.32};
+
+// The same glyph drawn for 16 x 16 pixels (the title bar's and the taskbar's small icon), in sixteenths:
+// the letter's strokes two pixels wide and its outline and the disc's rim one, each on whole pixels, so
+// no line is a smear of half-covered pixels; no light edge, which would be a fraction of a pixel; the
+// sparkle centred on a pixel.
+constexpr double kSixteenth = 1.0 / 16;
+const Geometry kSmallGlyph{{7.5 * kSixteenth, 8.5 * kSixteenth}, 6.8 * kSixteenth, 1 * kSixteenth,
+                           {{5 * kSixteenth, 6 * kSixteenth}, {10 * kSixteenth, 6 * kSixteenth},
+                            {5 * kSixteenth, 12 * kSixteenth}, {10 * kSixteenth, 12 * kSixteenth}},
+                           1 * kSixteenth, 1 * kSixteenth, 0,
+                           {12.5 * kSixteenth, 3.5 * kSixteenth}, 3.8 * kSixteenth, 5 * kSixteenth};
+
+std::optional<Rgb> paintGlyph(Point p, const Scheme& s, const Geometry& g = kGlyph) {
     // Front to back: sparkle, letter, disc.
-    const double star = sparkle(p, kSparkleCentre, kSparkleRadius);
+    const double star = sparkle(p, g.sparkleCentre, g.sparkleRadius);
     if (star <= 0) {
-        const double t = length(p.x - kSparkleCentre.x, p.y - kSparkleCentre.y) / (kSparkleRadius * 0.7);
+        const double t = length(p.x - g.sparkleCentre.x, p.y - g.sparkleCentre.y) / (g.sparkleRadius * 0.7);
         return mix(s.sparkleCentre, s.sparkleTip, t);
     }
-    if (sparkle(p, kSparkleCentre, kSparkleRadius * 1.32) <= 0) return s.ink;
+    if (sparkle(p, g.sparkleCentre, g.sparkleOutline) <= 0) return s.ink;
 
-    const double z = polyline(p, kZPath, kZHalfWidth);
+    const double z = polyline(p, g.zPath, g.zHalfWidth);
     if (z <= 0) {
         const double t = (p.y - 0.28) / 0.52;
         Rgb c = mix(s.zTop, s.zBottom, t);
         // A thin highlight along the upper edge of each stroke.
-        if (polyline(Point{p.x, p.y + 0.03}, kZPath, kZHalfWidth) > 0) c = mix(c, rgb(255, 255, 255), 0.35);
+        if (g.highlight > 0 && polyline(Point{p.x, p.y + g.highlight}, g.zPath, g.zHalfWidth) > 0)
+            c = mix(c, rgb(255, 255, 255), 0.35);
         return c;
     }
-    if (z <= kOutline) return s.ink;
+    if (z <= g.outline) return s.ink;
 
-    const double disc = circle(p, kDiscCentre, kDiscRadius);
+    const double disc = circle(p, g.discCentre, g.discRadius);
     if (disc <= 0) {
-        if (disc > -0.05) return s.discRim;
+        if (disc > -g.rim) return s.discRim;
         // Light falls from the upper left.
-        const double along = ((p.x - kDiscCentre.x) + (p.y - kDiscCentre.y)) / (kDiscRadius * std::sqrt(2.0));
+        const double along = ((p.x - g.discCentre.x) + (p.y - g.discCentre.y)) / (g.discRadius * std::sqrt(2.0));
         return mix(s.discLight, s.discDark, (along + 1.0) / 2.0);
     }
     return std::nullopt;
@@ -298,64 +325,80 @@ Indexed quantise(const std::vector<Sampled>& pixels) {
 }
 
 // The logo at `size` x `size` pixels in one scheme.
-Indexed drawGlyph(int size, const Scheme& scheme) {
-    return quantise(render(size, size, 1.0 / size, 8, [&](Point p) { return paintGlyph(p, scheme); }));
+Indexed drawGlyph(int size, const Scheme& scheme, const Geometry& geometry = kGlyph) {
+    return quantise(render(size, size, 1.0 / size, 8, [&](Point p) { return paintGlyph(p, scheme, geometry); }));
 }
 
-// An icon file with one image: ICONDIR, one ICONDIRENTRY, then a BITMAPINFOHEADER whose height counts
-// both halves, the 256-entry palette, the 8-bit colour rows and the 1-bit AND mask (1 = transparent),
-// rows bottom-up and each padded to 4 bytes.
-Bytes iconFile(int size, const Indexed& image) {
-    const std::uint32_t side = static_cast<std::uint32_t>(size);
-    const std::uint32_t colourStride = (side + 3) / 4 * 4;
-    const std::uint32_t maskStride = (side + 31) / 32 * 4;
-    const std::uint32_t imageBytes = 40 + 256 * 4 + (colourStride + maskStride) * side;
+struct IconImage {
+    int size;
+    Indexed image;
+};
 
+// An icon file: ICONDIR, one ICONDIRENTRY per image, then each image as a BITMAPINFOHEADER whose height
+// counts both halves, the 256-entry palette, the 8-bit colour rows and the 1-bit AND mask
+// (1 = transparent), rows bottom-up and each padded to 4 bytes.
+Bytes iconFile(const std::vector<IconImage>& images) {
+    auto imageBytes = [](int size) {
+        const std::uint32_t side = static_cast<std::uint32_t>(size);
+        return 40 + 256 * 4 + ((side + 3) / 4 * 4 + (side + 31) / 32 * 4) * side;
+    };
     Bytes out;
     put16(out, 0);  // reserved
     put16(out, 1);  // icon
-    put16(out, 1);  // one image
-    out.push_back(static_cast<std::uint8_t>(size >= 256 ? 0 : size));
-    out.push_back(static_cast<std::uint8_t>(size >= 256 ? 0 : size));
-    out.push_back(0);  // 0 means 256 colours
-    out.push_back(0);
-    put16(out, 1);   // planes
-    put16(out, 8);   // bits per pixel
-    put32(out, imageBytes);
-    put32(out, 22);  // the image follows the directory
-
-    put32(out, 40);
-    put32(out, side);
-    put32(out, side * 2);
-    put16(out, 1);
-    put16(out, 8);
-    put32(out, 0);  // BI_RGB
-    put32(out, (colourStride + maskStride) * side);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 256);
-    put32(out, 0);
-    for (std::size_t i = 0; i < 256; ++i) {
-        const Rgb c = i < image.palette.size() ? image.palette[i] : Rgb{};
-        out.push_back(byteOf(c.b));
-        out.push_back(byteOf(c.g));
-        out.push_back(byteOf(c.r));
+    put16(out, static_cast<std::uint32_t>(images.size()));
+    std::uint32_t at = 6 + 16 * static_cast<std::uint32_t>(images.size());  // the images follow the directory
+    for (const IconImage& entry : images) {
+        const int size = entry.size;
+        out.push_back(static_cast<std::uint8_t>(size >= 256 ? 0 : size));
+        out.push_back(static_cast<std::uint8_t>(size >= 256 ? 0 : size));
+        out.push_back(0);  // 0 means 256 colours
         out.push_back(0);
+        put16(out, 1);  // planes
+        put16(out, 8);  // bits per pixel
+        put32(out, imageBytes(size));
+        put32(out, at);
+        at += imageBytes(size);
     }
-    for (int y = size - 1; y >= 0; --y) {
-        for (int x = 0; x < size; ++x) out.push_back(image.index[static_cast<std::size_t>(y * size + x)]);
-        for (std::uint32_t pad = side; pad < colourStride; ++pad) out.push_back(0);
-    }
-    for (int y = size - 1; y >= 0; --y) {
-        Bytes row(maskStride, 0);
-        for (int x = 0; x < size; ++x) {
-            if (!image.opaque[static_cast<std::size_t>(y * size + x)])
-                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    for (const auto& [size, image] : images) {
+        const std::uint32_t side = static_cast<std::uint32_t>(size);
+        const std::uint32_t colourStride = (side + 3) / 4 * 4;
+        const std::uint32_t maskStride = (side + 31) / 32 * 4;
+        put32(out, 40);
+        put32(out, side);
+        put32(out, side * 2);
+        put16(out, 1);
+        put16(out, 8);
+        put32(out, 0);  // BI_RGB
+        put32(out, (colourStride + maskStride) * side);
+        put32(out, 0);
+        put32(out, 0);
+        put32(out, 256);
+        put32(out, 0);
+        for (std::size_t i = 0; i < 256; ++i) {
+            const Rgb c = i < image.palette.size() ? image.palette[i] : Rgb{};
+            out.push_back(byteOf(c.b));
+            out.push_back(byteOf(c.g));
+            out.push_back(byteOf(c.r));
+            out.push_back(0);
         }
-        out.insert(out.end(), row.begin(), row.end());
+        for (int y = size - 1; y >= 0; --y) {
+            for (int x = 0; x < size; ++x) out.push_back(image.index[static_cast<std::size_t>(y * size + x)]);
+            for (std::uint32_t pad = side; pad < colourStride; ++pad) out.push_back(0);
+        }
+        for (int y = size - 1; y >= 0; --y) {
+            Bytes row(maskStride, 0);
+            for (int x = 0; x < size; ++x) {
+                if (!image.opaque[static_cast<std::size_t>(y * size + x)])
+                    row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+            out.insert(out.end(), row.begin(), row.end());
+        }
     }
     return out;
 }
+
+// An icon file with one image.
+Bytes iconFile(int size, const Indexed& image) { return iconFile({{size, image}}); }
 
 // ---------------------------------------------------------------------------------------------------
 // The portrait: a cartoon programmer, head and shoulders, with glasses, on a plain background. Units are
@@ -580,6 +623,9 @@ struct NamedFile {
 std::vector<NamedFile> pictures() {
     std::vector<NamedFile> out;
     for (const Scheme& s : kSchemes) out.push_back({s.file, iconFile(32, drawGlyph(32, s))});
+    // The program's own icon on Windows: the AppIcon, and first, so whoever takes the first image gets
+    // it, then the glyph drawn for 16 pixels.
+    out.push_back({"program_icon.ico", iconFile({{32, drawGlyph(32, kSchemes[0])}, {16, drawGlyph(16, kSchemes[0], kSmallGlyph)}})});
     out.push_back({"portrait.wmf", portraitMetafile()});
     return out;
 }

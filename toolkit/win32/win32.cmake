@@ -16,7 +16,7 @@ target_link_libraries(zoddle_win32 PUBLIC zoddle_program zoddle_metafile comctl3
 # The version record, the pictures and the manifest; every executable that opens windows carries them.
 set(ZODDLE_WIN32_RESOURCES ${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.rc)
 set_source_files_properties(${ZODDLE_WIN32_RESOURCES} PROPERTIES OBJECT_DEPENDS
-    "${PROJECT_SOURCE_DIR}/toolkit/win32/resource_ids.h;${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.manifest;${PROJECT_SOURCE_DIR}/assets/app_icon.ico;${PROJECT_SOURCE_DIR}/assets/corner_icon.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_yellow.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_green.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_orange.ico;${PROJECT_SOURCE_DIR}/assets/portrait.wmf")
+    "${PROJECT_SOURCE_DIR}/toolkit/win32/resource_ids.h;${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.manifest;${PROJECT_SOURCE_DIR}/assets/program_icon.ico;${PROJECT_SOURCE_DIR}/assets/corner_icon.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_yellow.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_green.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_orange.ico;${PROJECT_SOURCE_DIR}/assets/portrait.wmf")
 
 add_executable(zoddle WIN32 app/main.cpp ${ZODDLE_WIN32_RESOURCES})
 set_target_properties(zoddle PROPERTIES OUTPUT_NAME "Zoddle 32")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tests/behaviour/roads.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
+#include "toolkit/win32/resource_ids.h"
 #include "windows/texts.h"
 
 namespace zoddle::testing {
@@ -285,6 +287,86 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                       WayOut{"CloseBox", [](HWND form1, HWND) { PostMessageW(form1, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The icon of a given width from the program's icon group, straight from the resources: the group's
+// directory names each image's size and resource number.
+HICON iconImageOfGroup(int group, int width) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(group), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    if (found == nullptr) return nullptr;
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    const int count = directory[4] | (directory[5] << 8);
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = directory + 6 + 14 * i;  // GRPICONDIRENTRY: width first, resource number last
+        if ((entry[0] == 0 ? 256 : entry[0]) != width) continue;
+        HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(entry[12] | (entry[13] << 8)), MAKEINTRESOURCEW(3));
+        if (image == nullptr) return nullptr;
+        auto* bytes = static_cast<BYTE*>(LockResource(LoadResource(module, image)));
+        return CreateIconFromResourceEx(bytes, SizeofResource(module, image), TRUE, 0x00030000, width, width, 0);
+    }
+    return nullptr;
+}
+
+// An icon drawn at size x size over a magenta ground, as 0x00RRGGBB values, top row first.
+std::vector<std::uint32_t> drawnIcon(HICON icon, int size) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, size, size};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &all, magenta);
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> out(pixels, pixels + static_cast<std::ptrdiff_t>(size) * size);
+    for (std::uint32_t& pixel : out) pixel &= 0x00FFFFFFu;
+    SelectObject(dc, old);
+    DeleteObject(magenta);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return out;
+}
+
+// The title bar and the taskbar button show the small icon: the logo drawn for 16 pixels, not the 32
+// pixel one shrunk; the big icon (task switcher) stays the 32 pixel AppIcon.
+TEST(Win32, EveryWindowShowsTheIconDrawnForEachSize) {
+    Driver& d = driver();
+    const int small = GetSystemMetrics(SM_CXSMICON);
+    ASSERT_EQ(small, 16) << "the system's small icons are not 16 pixels wide";
+    HICON drawnFor16 = iconImageOfGroup(ZODDLE_APP_ICON, 16);
+    HICON drawnFor32 = iconImageOfGroup(ZODDLE_APP_ICON, 32);
+    ASSERT_NE(drawnFor16, nullptr) << "the application icon has no 16 x 16 image";
+    ASSERT_NE(drawnFor32, nullptr) << "the application icon has no 32 x 32 image";
+    const std::vector<std::uint32_t> crisp = drawnIcon(drawnFor16, 16);
+    // What a shrunk 32 pixel image looks like, so that the two cannot be mistaken for each other.
+    ASSERT_NE(drawnIcon(drawnFor32, 16), crisp);
+    const std::vector<std::uint32_t> large = drawnIcon(drawnFor32, 32);
+
+    for (std::string_view window : kAllWindows) {
+        SCOPED_TRACE(std::string(window));
+        openByClicking(d, window);
+        std::vector<HWND> tops;
+        EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&tops));
+        HWND handle = nullptr;
+        for (HWND top : tops) {
+            wchar_t title[128] = {};
+            GetWindowTextW(top, title, 128);
+            if (IsWindowVisible(top) && win32::narrow(title) == d.caption(window)) handle = top;
+        }
+        ASSERT_NE(handle, nullptr);
+        const auto smallIcon = reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_SMALL, 0));
+        const auto bigIcon = reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_BIG, 0));
+        ASSERT_NE(smallIcon, nullptr);
+        ASSERT_NE(bigIcon, nullptr);
+        EXPECT_EQ(drawnIcon(smallIcon, 16), crisp) << "the small icon is not the image drawn for 16 pixels";
+        EXPECT_EQ(drawnIcon(bigIcon, 32), large) << "the big icon is not the 32 pixel AppIcon";
+    }
+    DestroyIcon(drawnFor16);
+    DestroyIcon(drawnFor32);
+}
 
 }  // namespace
 }  // namespace zoddle::testing
