@@ -68,10 +68,14 @@ install: build
 uninstall:
 	./packaging/install.sh uninstall build/linux
 
-# build/linux/zoddle_2.00_amd64.deb, and build/linux/zoddle_2.00_win32.zip when the Windows build is there.
+# build/linux/zoddle_2.00_amd64.deb, and build/linux/zoddle_2.00_win32.zip and zoddle_2.00_win32.msi when the
+# Windows build is there.
 package: build
 	cmake --build build/linux --target package
 	@if [ -f "build/win32/Zoddle 32.exe" ]; then \
+		./scripts/install-deps.sh win32 && \
 		cmake -DEXE="build/win32/Zoddle 32.exe" -DREADME=windows/texts/readme.txt \
-		      -DOUTPUT=build/linux/zoddle_2.00_win32.zip -P packaging/win32_zip.cmake; \
-	else echo "No build/win32/Zoddle 32.exe, so no Windows zip (make build-win32 makes one)."; fi
+		      -DOUTPUT=build/linux/zoddle_2.00_win32.zip -P packaging/win32_zip.cmake && \
+		cmake -DEXE="build/win32/Zoddle 32.exe" -DREADME=windows/texts/readme.txt -DICON=assets/program_icon.ico \
+		      -DWXS=packaging/zoddle.wxs -DOUTPUT=build/linux/zoddle_2.00_win32.msi -P packaging/win32_msi.cmake; \
+	else echo "No build/win32/Zoddle 32.exe, so no Windows zip or installer (make build-win32 makes them)."; fi
