@@ -9,7 +9,7 @@ linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev xvfb xauth font
        libstb-dev devscripts x11-utils)  # the PNG writer; hardening-check; xprop for the window class
 win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest wine wine32:i386 fonts-wine fonts-liberation2
        xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick
-       libstb-dev wixl msitools)  # the PNG writer; the MSI package and its reader
+       libstb-dev wixl x11-utils)  # the PNG writer; the MSI package; xprop
 bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
        g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine)
 
