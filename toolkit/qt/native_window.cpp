@@ -18,6 +18,7 @@ namespace zoddle::qt {
 
 NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription& description, QWidget* owner)
     : QWidget(nullptr), toolkit_(toolkit), slot_(slot), description_(description) {
+    installAccessibility();
     setObjectName(fromUtf8(description.name));
     setWindowTitle(fromUtf8(description.caption));
     setWindowIcon(iconFor(description.icon));
@@ -37,6 +38,12 @@ NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription
     }
 }
 
+std::string_view NativeWindow::doubleClickAction(std::string_view control) const {
+    for (const EventBinding& binding : description_.events)
+        if (binding.control == control && binding.event == Event::DoubleClick) return binding.action;
+    return {};
+}
+
 void NativeWindow::createControls() {
     const auto count = description_.controls.size();
     controls_.assign(count, nullptr);
@@ -52,9 +59,9 @@ void NativeWindow::createControls() {
             const ControlDescription& c = description_.controls[i];
             if ((c.kind == ControlKind::Frame) != (pass == 0)) continue;
             const int index = static_cast<int>(i);
-            controls_[i] = createControl(c, parentOf(c), [this, index](Event event) {
-                toolkit_.deliver(slot_, index, event);
-            });
+            controls_[i] = createControl(
+                c, parentOf(c), [this, index](Event event) { toolkit_.deliver(slot_, index, event); },
+                doubleClickAction(c.name));
             controls_[i]->installEventFilter(this);
         }
     }
