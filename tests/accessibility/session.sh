@@ -33,7 +33,7 @@ case $platform in
     wayland)
         socket=zoddle-$$
         # --debug lets weston-screenshooter take pictures of the output.
-        weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --width=1280 --height=1024 \
+        weston --backend=headless-backend.so --use-pixman --socket="$socket" --idle-time=0 --width=1280 --height=1024 \
                --debug >"$out/weston.log" 2>&1 &
         pids+=($!)
         for _ in $(seq 200); do [ -S "$runtime/$socket" ] && break; sleep 0.05; done
