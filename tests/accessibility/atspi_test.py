@@ -163,6 +163,18 @@ def wait_for(condition, what, timeout=TIMEOUT):
         time.sleep(0.02)
 
 
+def screenshot(name):
+    """A picture of the whole Wayland output into OUTDIR (weston runs with --debug for it); nothing on X."""
+    if not os.environ.get("WAYLAND_DISPLAY"):
+        return
+    folder = os.path.join(OUTDIR, "screenshots")
+    os.makedirs(folder, exist_ok=True)
+    before = set(os.listdir(folder))
+    subprocess.run(["weston-screenshooter"], cwd=folder, check=True, timeout=TIMEOUT)
+    for taken in set(os.listdir(folder)) - before:
+        os.replace(os.path.join(folder, taken), os.path.join(folder, name + ".png"))
+
+
 class Program:
     """One run of the real program, found on the accessibility bus by its process id."""
 
@@ -180,8 +192,16 @@ class Program:
         return None
 
     def close(self):
-        self.process.kill()
+        if self.process.poll() is None:
+            self.process.kill()
         self.process.wait()
+
+    def ended(self):
+        """Whether the program ends by itself (in time), and with success."""
+        try:
+            return self.process.wait(timeout=TIMEOUT) == 0
+        except subprocess.TimeoutExpired:
+            return False
 
     def windows(self):
         return children(self.app)
@@ -248,6 +268,8 @@ class AccessibilityTest(unittest.TestCase):
             with self.subTest(window=title):
                 p.press(opener, button)
                 window = self.assert_window(title)
+                time.sleep(0.2)  # the first frame drawn
+                screenshot(title.strip(".!"))
                 # The window it came from stays on screen and takes no input.
                 self.assertNotIn("sensitive", states(p.window(opener)), f"{opener!r} behind {title!r}")
                 self.assertNotIn("sensitive", states(p.control(p.window(opener), "push button")))
@@ -345,6 +367,37 @@ class AccessibilityTest(unittest.TestCase):
                 wait_for(lambda: button not in p.shown_titles(), f"the box {button!r} gone")
         self.assertEqual(sorted(p.shown_titles()), sorted(["Zoddle", "You DO need help...", "You win a prize!!!!"]))
 
+    def test_help_and_about_lead_to_each_other_and_ok_enables_the_main_window(self):
+        p = self.program
+        p.press("Zoddle", "Help")
+        p.press("You DO need help...", "About")
+        p.window("You DO need help...", shown=False)
+        p.window("Zoddle v2.0")
+        self.assertNotIn("sensitive", states(p.window("Zoddle")))
+        p.press("Zoddle v2.0", "Help")
+        p.window("Zoddle v2.0", shown=False)
+        p.press("You DO need help...", "OK!")
+        wait_for(lambda: "sensitive" in states(p.window("Zoddle")), "the main window enabled")
+        self.assertEqual(p.shown_titles(), ["Zoddle"])
+
+    def test_register_and_unregister_answer_with_their_boxes(self):
+        p = self.program
+        p.press("Zoddle", "Options")
+        for button, title, prompt in [("Register...", "Weren't you listening?", "This program is freeware you dolt!"),
+                                      ("Unregister...", "Don't you EVER learn?", "Can you say 'bonehead'?")]:
+            with self.subTest(button=button):
+                p.press("Options", button)
+                labels, box = p.alert(title)
+                self.assertEqual(box.getRoleName(), "alert")
+                self.assertIn(prompt, labels)
+                act(p.control(box, "push button", "OK"), "Press")
+                wait_for(lambda: title not in p.shown_titles(), f"the box {title!r} gone")
+                self.assertIn("Options", p.shown_titles())
+
+    def test_quit_ends_the_program(self):
+        self.program.press("Zoddle", "Quit")
+        self.assertTrue(self.program.ended())
+
     def test_names_follow_the_captions_the_program_writes(self):
         p = self.program
         p.press("Zoddle", "Options")
@@ -356,6 +409,32 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(main.getRoleName(), "frame")
         captions = sorted(b.name for b in pyatspi.findAllDescendants(main, lambda a: a.getRoleName() == "push button"))
         self.assertEqual(captions, sorted(["Zoddelmann", "Beendet", "Über", "Herabsetzen", "Hilfe", "Optionen"]))
+
+
+class ProgramWorkOffTest(unittest.TestCase):
+    """With Program Work unchecked and OK, every main-window button reads "Quit" and ends the program."""
+
+    def test_every_button_ends_the_program(self):
+        # The buttons by the captions they had before: all read "Quit" now, so they are told apart by place.
+        for index, role in enumerate(["Zoddle", "Quit", "Help", "About", "Minimize", "Options"]):
+            with self.subTest(button=role):
+                p = Program()
+                try:
+                    p.press("Zoddle", "Options")
+                    check = p.control(p.window("Options"), "check box", "Program Work")
+                    act(check, "Toggle")
+                    wait_for(lambda: "checked" not in states(check), "Program Work unchecked")
+                    p.press("Options", "OK!")
+                    main = p.window("Zoddle")
+                    buttons = pyatspi.findAllDescendants(main, lambda a: a.getRoleName() == "push button")
+                    wait_for(lambda: [b.name for b in buttons] == ["Quit"] * 6, "six Quit buttons")
+                    # The stored order of the main window's buttons: the large one, then Quit to Options.
+                    by_place = sorted(buttons, key=lambda b: (extents(b)[2] < 200, extents(b)[0]))
+                    wait_for(lambda: "Press" in actions(by_place[index]), "the button to take input")
+                    act(by_place[index], "Press")
+                    self.assertTrue(p.ended(), f"the button that was {role!r} did not end the program")
+                finally:
+                    p.close()
 
 
 if __name__ == "__main__":
