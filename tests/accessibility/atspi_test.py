@@ -103,7 +103,8 @@ def act(acc, name):
 
 
 def children(acc):
-    return [acc[i] for i in range(acc.childCount)]
+    """The children of acc that are still there (a message box can go while the list is read)."""
+    return [child for child in (acc[i] for i in range(acc.childCount)) if child is not None]
 
 
 def extents(acc):
@@ -274,6 +275,10 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertNotIn("sensitive", states(p.window(opener)), f"{opener!r} behind {title!r}")
                 self.assertNotIn("sensitive", states(p.control(p.window(opener), "push button")))
                 self.assertIn("sensitive", states(window))
+                # A window that opens is the active one, where the display server has a seat to give it
+                # (a headless Wayland compositor has none and activates nothing).
+                if not os.environ.get("WAYLAND_DISPLAY"):
+                    wait_for(lambda: "active" in states(window), f"{title!r} active")
                 if leave is not None:
                     p.press(title, leave)
                     p.window(title, shown=False)
