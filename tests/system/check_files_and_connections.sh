@@ -127,9 +127,7 @@ for binary in "$program" $(for p in $expected_plugins; do realpath -s -m "$plugi
     [ -e "$binary" ] || { echo "expected plugin $binary is not installed" >&2; exit 1; }
     for lib in $(linked "$binary"); do
         for name in "$lib" "$(readlink -f "$lib")"; do
-            for form in "$name" "${name#/usr}" "/usr${name#/usr}"; do
-                libraries="${libraries:+$libraries|}$(escape "$form")"
-            done
+            for form in "$name" "${name#/usr}" "/usr${name#/usr}"; do libraries="$libraries $form"; done
         done
     done
 done
@@ -141,15 +139,19 @@ while [ "$dir" != / ]; do
 done
 check_trace() {  # TRACE SEEN: every entry of the trace against the allowed file; the entries seen into SEEN
 awk -v program="$(escape "$program")" -v programDir="$(escape "$(dirname "$program")")" \
-    -v folders="(${folders:-/})" -v libraries="($libraries)" -v home="$(escape "$work/home")" -v runtime="$(escape "$work/run")" -v cwd="$work" \
+    -v folders="(${folders:-/})" -v libraryList="$libraries" -v home="$(escape "$work/home")" -v runtime="$(escape "$work/run")" -v cwd="$work" \
     -v seen="$2" -v allowedFile="$here/allowed_files_and_connections.txt" '
 function placeholders(r) {
     gsub(/@PROGRAM_DIR@/, programDir, r); gsub(/@PROGRAM@/, program, r); gsub(/@FOLDERS_TO_PROGRAM@/, folders, r)
-    gsub(/@HOME@/, home, r); gsub(/@RUNTIME@/, runtime, r); gsub(/@LIBRARIES@/, libraries, r)
+    gsub(/@HOME@/, home, r); gsub(/@RUNTIME@/, runtime, r); if (r == "@LIBRARIES@") r = "\001libraries"
     return r
 }
 function allowed(section, path,    i) {
-    for (i = 1; i <= count[section]; ++i) if (path ~ ("^" rule[section, i] "$")) return 1
+    for (i = 1; i <= count[section]; ++i) {
+        # The libraries are a set of paths, looked up as such.
+        if (rule[section, i] == "\001libraries") { if (path in library) return 1; continue }
+        if (path ~ ("^" rule[section, i] "$")) return 1
+    }
     return 0
 }
 function note(section, path, line) {
@@ -177,6 +179,8 @@ function resolve(path, args,    dir) {
     return dir "/" path
 }
 BEGIN {
+    n = split(libraryList, names, " ")
+    for (i = 1; i <= n; ++i) library[names[i]] = 1
     while ((getline l < allowedFile) > 0) {
         if (l ~ /^#/ || l ~ /^[ \t]*$/) continue
         if (l ~ /^\[/) { section = substr(l, 2, length(l) - 2); continue }
