@@ -60,8 +60,9 @@ rm -f "$logs"/*.txt
 scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-xvfb_pid= hold_pid= wine_hold_pid= wineserver_started=
+xvfb_pid= hold_pid= wine_hold_pid= wineserver_started= wm_pid=
 cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$hold_pid" ] && kill "$hold_pid" 2>/dev/null || true
     [ -n "$wine_hold_pid" ] && kill "$wine_hold_pid" 2>/dev/null || true
     if [ -n "$wineserver_started" ]; then WINEPREFIX=$win32/wineprefix wineserver -k 2>/dev/null || true; fi
@@ -170,11 +171,18 @@ if [ "$have_win32" = yes ]; then
         >"$logs/startup_win32.txt" 2>"$logs/startup_win32.log" || true
     f=$logs/startup_win32.txt
     report win32 "$f" zoddle bare
-    echo "wine_first_launch_ms: $(value first_paint_ms "$logs/wine_first.txt")"
+    echo "wine_first_launch_ms: $(value first_first_ms "$logs/wine_first.txt") (one run)"
     goal startup_win32_ratio "$(value zoddle_paint_ratio "$f")" 1.00 1.03
 
     # First openings from the outside: real clicks through the server, each window's first paint seen as
     # its first damage after mapping. The same roads as the Qt figures below, a fresh process per road.
+    # Under a window manager, as on a desktop: without one, Wine drops the first click into a newly shown
+    # window that holds an edit box (Help's OK), and the road to the Prize window would stop there.
+    if [ -z "${BENCH_DISPLAY:-}" ]; then
+        openbox >/dev/null 2>&1 &
+        wm_pid=$!
+        sleep 1
+    fi
     "$release/layout_points" >"$logs/points.txt"
     f=$logs/first_open_win32.txt
     for round in $(seq 0 "$first_open_runs"); do
@@ -189,6 +197,11 @@ if [ "$have_win32" = yes ]; then
     for form in Form2 Form3 Form4 Form5 Form6; do
         echo "first_open_win32_ms_$form: $(median "first_open_ms_$form" "$f")"
     done
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+        wm_pid=
+    fi
 elif [ "$only" != qt ]; then
     for name in startup_win32_ms startup_win32_ref_ms startup_win32_ratio startup_win32_map_ms \
         startup_win32_ref_map_ms startup_win32_map_ratio rss_win32_kb rss_win32_ref_kb rss_win32_ratio \
