@@ -35,8 +35,12 @@ NativeWindow::NativeWindow(Win32Toolkit& toolkit, int slot, const WindowDescript
     CreateWindowExW(exStyleFor(description), kWindowClass, widen(description.caption).c_str(), kWindowStyle, 0, 0, 0,
                     0, owner, nullptr, instance(), this);  // WM_NCCREATE sets window_
     if (window_ == nullptr) return;
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconFor(description.icon)));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIconFor(description.icon)));
+    // The window class carries the program's icon, large and small; a window with another one gets its own
+    // (each icon given once: Wine converts it for the X server every time it is set).
+    if (description.icon != Picture::AppIcon) {
+        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconFor(description.icon)));
+        SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIconFor(description.icon)));
+    }
     createControls();
     layOut(dpiOf(window_), nullptr);
 }
