@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Start-up, memory and first-open benchmark (`make bench`). Builds the program and the reference programs
-# of bench/ in release mode, starts its own Xvfb, measures each program against its reference in the same
-# run, in alternation, and prints one "name: value" line per figure (medians). It never fails on a time:
-# the goals are printed beside the figures, not enforced.
+# of bench/ of the build types that ship (Qt: RelWithDebInfo, stripped as the package strips it; Win32:
+# MinSizeRel, linked without symbols), starts its own Xvfb, measures each program against its reference in
+# the same run, in ABBA order, and prints one "name: value [low, high]" line per figure: the median and its
+# bootstrap 95 % interval (for a ratio, the interval of the ratio of the two medians). It never fails on a
+# time: the goals are printed beside the figures, not enforced.
 #
 #   bench/bench.sh            build, then measure
 #   BENCH_QT_RUNS=201 BENCH_RUNS=61 bench/bench.sh
 #                             more counted start-up runs (default 101 on Qt, 31 under Wine, after 2 warm-ups)
 #   BENCH_FIRST_OPEN_RUNS=31 ...    more processes per first-open road (default 15, after 1 warm-up)
 #   BENCH_DISPLAY=:5 ...      use that X display instead of a private Xvfb (its window manager counts too)
+#   BENCH_ONLY=qt|win32 ...   only the start-ups of one build (and its first openings)
 #
-# Figures: startup_* are milliseconds from starting the process to the mapping of its main window;
-# rss_* the resident memory of the program's process (kB) once it has gone quiet after that, with its main
-# window painted, and rss_*_at_map the same at the mapping itself (see measure_start.c for why the ratios
-# use the first); first_open_ms_FormN the milliseconds from the click that first opens window FormN to
-# the end of its first paint.
+# Figures: startup_* are milliseconds from starting the process to the first paint of its main window (the
+# first damage of the window titled "Zoddle" after its mapping: its first frame has reached the X server),
+# startup_*_map_* the same to the mapping alone; rss_* the resident memory of the program's process (kB)
+# and anon_* its anonymous part, once it has gone quiet after its first paint, and rss_*_at_paint the
+# resident set when the first paint was seen; first_open_ms_FormN the milliseconds from the click that
+# first opens window FormN to the end of its first paint.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-release=$root/build/release
+release=$root/build/bench-qt
 win32=$root/build/bench-win32
 runs=${BENCH_RUNS:-31}          # Wine start-ups: a Wine start takes 5 times as long
 qt_runs=${BENCH_QT_RUNS:-101}   # a native start-up is short, and its noise is large beside it
@@ -27,15 +31,22 @@ jobs=${JOBS:-$(nproc)}
 logs=$release/bench-logs
 
 # ---- building ----
-cmake -S "$root/bench" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+only=${BENCH_ONLY:-}
+cmake -S "$root/bench" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$release" -j "$jobs" --target zoddle bare_qt bare_xlib measure_start first_open layout_points \
     first_open_x11 >/dev/null
+# What the package installs is stripped; the reference is stripped the same way.
+mkdir -p "$release/stripped"
+strip -o "$release/stripped/zoddle" "$release/zoddle/zoddle"
+strip -o "$release/stripped/bare_qt" "$release/bare_qt"
 have_win32=no
 why_no_win32="no Win32 backend in toolkit/win32 yet"
-if [ -f "$root/toolkit/win32/win32.cmake" ] && [ -f "$root/cmake/mingw-i686.cmake" ]; then
+if [ "$only" = qt ]; then
+    why_no_win32="BENCH_ONLY=qt"
+elif [ -f "$root/toolkit/win32/win32.cmake" ] && [ -f "$root/cmake/mingw-i686.cmake" ]; then
     why_no_win32="the Win32 build failed (see $logs/build-win32.log)"
     mkdir -p "$logs"
-    if cmake -S "$root/bench" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZODDLE_BACKEND=win32 \
+    if cmake -S "$root/bench" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DZODDLE_BACKEND=win32 \
             -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >"$logs/build-win32.log" 2>&1 &&
         cmake --build "$win32" -j "$jobs" >>"$logs/build-win32.log" 2>&1; then
         zoddle_exe=$(find "$win32/zoddle" -maxdepth 1 -name 'Zoddle 32.exe' | head -1)
@@ -49,8 +60,9 @@ rm -f "$logs"/*.txt
 scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-xvfb_pid= hold_pid= wine_hold_pid= wineserver_started=
+xvfb_pid= hold_pid= wine_hold_pid= wineserver_started= wm_pid=
 cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$hold_pid" ] && kill "$hold_pid" 2>/dev/null || true
     [ -n "$wine_hold_pid" ] && kill "$wine_hold_pid" 2>/dev/null || true
     if [ -n "$wineserver_started" ]; then WINEPREFIX=$win32/wineprefix wineserver -k 2>/dev/null || true; fi
@@ -75,15 +87,10 @@ hold_pid=$!
 export QT_QPA_PLATFORM=xcb
 
 # ---- helpers ----
-# value NAME FILE: the value of the "NAME: value" line in FILE.
+# value NAME FILE: the value (and its interval) of the "NAME: value" line in FILE.
 value() { awk -v name="$1" -F': ' '$1 == name { print $2; exit }' "$2"; }
-# median NAME FILE: the median of every "NAME: value" line in FILE.
-median() {
-    awk -v name="$1" -F': ' '$1 == name { print $2 }' "$2" | sort -g |
-        awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else if (NR % 2) printf "%.2f\n", v[(NR + 1) / 2];
-                                  else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.3f\n", a / b; else print "n/a" }'; }
+# median NAME FILE: the median of every "NAME: value" line in FILE, with its bootstrap 95 % interval.
+median() { awk -v name="$1" -F': ' '$1 == name { print $2 }' "$2" | "$release/measure_start" --median-ci; }
 missed=()
 # road_steps ROAD: the clicks of one road for first_open_x11 (the Qt roads are in first_open.cpp).
 road_steps() {
@@ -94,33 +101,50 @@ road_steps() {
             "click Form4 Check1" "click Form4 Command1" "click Form1 Command3" "time Form6 dclick Form3 Picture1" ;;
     esac
 }
-goal() {  # goal NAME VALUE LIMIT
-    awk -v v="$2" -v limit="$3" 'BEGIN { exit !(v == "n/a" || v + 0 > limit + 0) }' && missed+=("$1") || true
+# goal NAME "VALUE [LOW, HIGH]" LIMIT [HIGH_LIMIT]: missed when the value is above LIMIT, or the upper end of
+# its interval above HIGH_LIMIT.
+goal() {
+    awk -v text="$2" -v limit="$3" -v high_limit="${4:-}" 'BEGIN {
+        n = split(text, f, /[][, ]+/); v = f[1]; high = n >= 3 ? f[3] : v
+        exit !(v == "n/a" || v == "" || v + 0 > limit + 0 || (high_limit != "" && high + 0 > high_limit + 0)) }' &&
+        missed+=("$1") || true
+}
+# report PREFIX FILE LABEL REF: the start-up and memory figures of LABEL against REF from measure_start.
+report() {
+    local p=$1 f=$2 l=$3 r=$4
+    echo "startup_${p}_ms: $(value "${l}_paint_ms" "$f")"
+    echo "startup_${p}_ref_ms: $(value "${r}_paint_ms" "$f")"
+    echo "startup_${p}_ratio: $(value "${l}_paint_ratio" "$f")"
+    echo "startup_${p}_map_ms: $(value "${l}_startup_ms" "$f")"
+    echo "startup_${p}_ref_map_ms: $(value "${r}_startup_ms" "$f")"
+    echo "startup_${p}_map_ratio: $(value "${l}_startup_ratio" "$f")"
+    echo "rss_${p}_kb: $(value "${l}_rss_kb" "$f")"
+    echo "rss_${p}_ref_kb: $(value "${r}_rss_kb" "$f")"
+    echo "rss_${p}_ratio: $(value "${l}_rss_ratio" "$f")"
+    echo "anon_${p}_kb: $(value "${l}_anon_kb" "$f")"
+    echo "anon_${p}_ref_kb: $(value "${r}_anon_kb" "$f")"
+    echo "anon_${p}_ratio: $(value "${l}_anon_ratio" "$f")"
+    echo "rss_${p}_at_paint_kb: $(value "${l}_rss_at_paint_kb" "$f")"
+    echo "rss_${p}_ref_at_paint_kb: $(value "${r}_rss_at_paint_kb" "$f")"
+    goal "rss_${p}_ratio" "$(value "${l}_rss_ratio" "$f")" 1.00
+    goal "anon_${p}_ratio" "$(value "${l}_anon_ratio" "$f")" 1.00
 }
 
-echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)," \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 
 # ---- Qt: start-up and memory against the bare Qt window and the Xlib floor ----
-"$release/measure_start" --title Zoddle --runs "$qt_runs" --warmup "$warmup" --gap-ms 50 --verbose \
-    -- zoddle "$release/zoddle/zoddle" -- bare "$release/bare_qt" -- floor "$release/bare_xlib" \
-    >"$logs/startup_qt.txt" 2>"$logs/startup_qt.log"
-f=$logs/startup_qt.txt
-startup_qt=$(value zoddle_startup_ms "$f") startup_ref=$(value bare_startup_ms "$f")
-rss_qt=$(value zoddle_rss_kb "$f") rss_ref=$(value bare_rss_kb "$f")
-map_qt=$(value zoddle_rss_at_map_kb "$f") map_ref=$(value bare_rss_at_map_kb "$f")
-echo "startup_qt_ms: $startup_qt"
-echo "startup_qt_ref_ms: $startup_ref"
-echo "startup_qt_ratio: $(ratio "$startup_qt" "$startup_ref")"
-echo "startup_floor_ms: $(value floor_startup_ms "$f")"
-echo "rss_qt_kb: $rss_qt"
-echo "rss_qt_ref_kb: $rss_ref"
-echo "rss_qt_ratio: $(ratio "$rss_qt" "$rss_ref")"
-echo "rss_floor_kb: $(value floor_rss_kb "$f")"
-echo "rss_qt_at_map_kb: $map_qt"
-echo "rss_qt_ref_at_map_kb: $map_ref"
-echo "rss_qt_at_map_ratio: $(ratio "$map_qt" "$map_ref")"
-goal startup_qt_ratio "$(ratio "$startup_qt" "$startup_ref")" 1.05
-goal rss_qt_ratio "$(ratio "$rss_qt" "$rss_ref")" 1.05
+if [ "$only" != win32 ]; then
+    "$release/measure_start" --title Zoddle --runs "$qt_runs" --warmup "$warmup" --gap-ms 50 --verbose \
+        --reference bare --samples "$logs/startup_qt_runs.txt" \
+        -- zoddle "$release/stripped/zoddle" -- bare "$release/stripped/bare_qt" -- floor "$release/bare_xlib" \
+        >"$logs/startup_qt.txt" 2>"$logs/startup_qt.log"
+    f=$logs/startup_qt.txt
+    report qt "$f" zoddle bare
+    echo "startup_floor_ms: $(value floor_paint_ms "$f")"
+    echo "rss_floor_kb: $(value floor_rss_kb "$f")"
+    goal startup_qt_ratio "$(value zoddle_paint_ratio "$f")" 0.90 1.00
+fi
 
 # ---- Win32 under Wine ----
 if [ "$have_win32" = yes ]; then
@@ -142,27 +166,23 @@ if [ "$have_win32" = yes ]; then
     wine_hold_pid=$!
     sleep 2
     "$release/measure_start" --title Zoddle --runs "$runs" --warmup "$warmup" --gap-ms 250 --verbose \
+        --reference bare --samples "$logs/startup_win32_runs.txt" \
         -- zoddle wine "$zoddle_exe" -- bare wine "$win32/bare_win32.exe" \
         >"$logs/startup_win32.txt" 2>"$logs/startup_win32.log" || true
     f=$logs/startup_win32.txt
-    startup_w=$(value zoddle_startup_ms "$f") startup_wref=$(value bare_startup_ms "$f")
-    rss_w=$(value zoddle_rss_kb "$f") rss_wref=$(value bare_rss_kb "$f")
-    map_w=$(value zoddle_rss_at_map_kb "$f") map_wref=$(value bare_rss_at_map_kb "$f")
-    echo "startup_win32_ms: ${startup_w:-n/a}"
-    echo "startup_win32_ref_ms: ${startup_wref:-n/a}"
-    echo "startup_win32_ratio: $(ratio "$startup_w" "$startup_wref")"
-    echo "rss_win32_kb: ${rss_w:-n/a}"
-    echo "rss_win32_ref_kb: ${rss_wref:-n/a}"
-    echo "rss_win32_ratio: $(ratio "$rss_w" "$rss_wref")"
-    echo "rss_win32_at_map_kb: ${map_w:-n/a}"
-    echo "rss_win32_ref_at_map_kb: ${map_wref:-n/a}"
-    echo "rss_win32_at_map_ratio: $(ratio "$map_w" "$map_wref")"
-    echo "wine_first_launch_ms: $(value first_startup_ms "$logs/wine_first.txt")"
-    goal startup_win32_ratio "$(ratio "$startup_w" "$startup_wref")" 1.05
-    goal rss_win32_ratio "$(ratio "$rss_w" "$rss_wref")" 1.05
+    report win32 "$f" zoddle bare
+    echo "wine_first_launch_ms: $(value first_first_ms "$logs/wine_first.txt") (one run)"
+    goal startup_win32_ratio "$(value zoddle_paint_ratio "$f")" 1.00 1.03
 
     # First openings from the outside: real clicks through the server, each window's first paint seen as
     # its first damage after mapping. The same roads as the Qt figures below, a fresh process per road.
+    # Under a window manager, as on a desktop: without one, Wine drops the first click into a newly shown
+    # window that holds an edit box (Help's OK), and the road to the Prize window would stop there.
+    if [ -z "${BENCH_DISPLAY:-}" ]; then
+        openbox >/dev/null 2>&1 &
+        wm_pid=$!
+        sleep 1
+    fi
     "$release/layout_points" >"$logs/points.txt"
     f=$logs/first_open_win32.txt
     for round in $(seq 0 "$first_open_runs"); do
@@ -177,33 +197,42 @@ if [ "$have_win32" = yes ]; then
     for form in Form2 Form3 Form4 Form5 Form6; do
         echo "first_open_win32_ms_$form: $(median "first_open_ms_$form" "$f")"
     done
-else
-    for name in startup_win32_ms startup_win32_ref_ms startup_win32_ratio rss_win32_kb rss_win32_ref_kb \
-        rss_win32_ratio rss_win32_at_map_kb rss_win32_ref_at_map_kb rss_win32_at_map_ratio wine_first_launch_ms \
-        first_open_win32_ms_Form2 first_open_win32_ms_Form3 first_open_win32_ms_Form4 first_open_win32_ms_Form5 \
-        first_open_win32_ms_Form6; do
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+        wm_pid=
+    fi
+elif [ "$only" != qt ]; then
+    for name in startup_win32_ms startup_win32_ref_ms startup_win32_ratio startup_win32_map_ms \
+        startup_win32_ref_map_ms startup_win32_map_ratio rss_win32_kb rss_win32_ref_kb rss_win32_ratio \
+        anon_win32_kb anon_win32_ref_kb anon_win32_ratio rss_win32_at_paint_kb rss_win32_ref_at_paint_kb \
+        wine_first_launch_ms first_open_win32_ms_Form2 first_open_win32_ms_Form3 first_open_win32_ms_Form4 \
+        first_open_win32_ms_Form5 first_open_win32_ms_Form6; do
         echo "$name: n/a ($why_no_win32)"
     done
 fi
 
 # ---- Qt: first opening of each window, in a fresh process per road ----
-f=$logs/first_open.txt
-for round in $(seq 0 "$first_open_runs"); do
-    for road in options about help; do
-        if [ "$round" -eq 0 ]; then
-            "$release/first_open" "$road" >/dev/null 2>>"$logs/first_open.log"  # warm-up
-        else
-            "$release/first_open" "$road" >>"$f" 2>>"$logs/first_open.log"
-        fi
+if [ "$only" != win32 ]; then
+    f=$logs/first_open.txt
+    for round in $(seq 0 "$first_open_runs"); do
+        for road in options about help; do
+            if [ "$round" -eq 0 ]; then
+                "$release/first_open" "$road" >/dev/null 2>>"$logs/first_open.log"  # warm-up
+            else
+                "$release/first_open" "$road" >>"$f" 2>>"$logs/first_open.log"
+            fi
+        done
     done
-done
-for form in Form2 Form3 Form4 Form5 Form6; do
-    ms=$(median "first_open_ms_$form" "$f")
-    echo "first_open_ms_$form: $ms"
-    goal "first_open_ms_$form" "$ms" 16
-done
-echo "main_window_paint_ms: $(median main_window_paint_ms "$f")"
+    for form in Form2 Form3 Form4 Form5 Form6; do
+        ms=$(median "first_open_ms_$form" "$f")
+        echo "first_open_ms_$form: $ms"
+        goal "first_open_ms_$form" "$ms" 16
+    done
+    echo "main_window_paint_ms: $(median main_window_paint_ms "$f")"
+fi
 
-echo "runs: $qt_runs Qt and $runs Wine start-ups counted after $warmup warm-ups, alternating program and" \
-    "reference; $first_open_runs processes per first-open road"
+echo "runs: $qt_runs Qt and $runs Wine start-ups counted after $warmup warm-ups, in ABBA order against the" \
+    "reference; $first_open_runs processes per first-open road; intervals: bootstrap 95 %, 2000 resamples"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "goals_missed: ${missed[*]:-none}"

@@ -1,28 +1,37 @@
-/* Start-up harness: starts each command in turn, waits until a window with the given title is mapped, and
- * notes the milliseconds from the start of the command to that moment and the resident memory of the
- * process at that moment; then ends the command (and its children) and starts the next one. The commands
- * alternate (a, b, a, b, ...) so that a drift of the machine touches every command alike.
+/* Start-up harness: starts each command in turn, waits until a window with the given title is mapped and
+ * then first painted, and notes the milliseconds from the start of the command to both moments and the
+ * memory of the process; then ends the command (and its children) and starts the next one. The commands
+ * run in ABBA order (a, b, b, a, a, b, ...; with three, a b c c b a ...) so that a drift of the machine,
+ * and whatever one program leaves behind for the next, touches every command alike.
  *
  *   measure_start [--title T] [--runs N] [--warmup W] [--timeout-ms MS] [--gap-ms MS] [--verbose]
+ *                 [--reference LABEL] [--samples FILE]
  *                 -- LABEL COMMAND [ARGS...] [-- LABEL COMMAND [ARGS...]]...
  *   measure_start --hold     stays connected, doing nothing, until it is ended (the idle client that
  *                            keeps an Xvfb from resetting between the benchmark's other clients)
+ *   measure_start --median-ci
+ *                            reads one number a line and prints "median [low, high]"
  *
- * Prints one "name: value" line per figure, medians over the counted runs: LABEL_startup_ms;
- * LABEL_rss_at_map_kb, the resident set when the window was seen mapped; LABEL_rss_kb, the resident set once
- * the program has gone quiet after mapping (unchanged for 100 ms: the window painted, its caches filled);
- * LABEL_hwm_kb, the peak resident set by then; and LABEL_first_ms, the very first run of LABEL (a warm-up
- * run when W > 0).
+ * Prints one "name: value [low, high]" line per figure: the median over the counted runs and its
+ * bootstrap 95 % interval. LABEL_paint_ms, to the first paint: the first damage of the titled window after
+ * its mapping (XDamage), the moment its first frame reaches the server; LABEL_startup_ms, to the mapping;
+ * LABEL_rss_kb and LABEL_anon_kb, the resident set and its anonymous part once the program has gone quiet
+ * after its first paint (unchanged for 100 ms: the window painted, its caches filled); LABEL_rss_at_paint_kb,
+ * the resident set when the first paint was seen; LABEL_hwm_kb, the peak resident set by then; LABEL_first_ms, the very
+ * first run of LABEL (a warm-up run when W > 0). With --reference, LABEL_paint_ratio, LABEL_startup_ratio,
+ * LABEL_rss_ratio and LABEL_anon_ratio of every other command against the reference, each with the
+ * bootstrap interval of the ratio of medians (the rounds resampled together, so that the pairing of the
+ * ABBA order is kept). --samples writes every counted run, one line each.
  *
- * Why both memory figures: the program paints its window as soon as the server says it is exposed, which
- * is the moment this harness sees the mapping, so the resident set at the mapping catches the program either
- * before or after that paint (its backing store, the style's cached pixmaps, the glyphs: about 2.5 MB on Qt)
- * and comes in two modes, while the quiet figure is the same from run to run.
+ * Why the memory figures wait for quiet: when its first frame reaches the server the program may still be
+ * filling caches (the style's pixmaps, glyphs, the rest of that paint's work), so the resident set then
+ * depends on the moment the harness looks, while the quiet figure is the same from run to run.
  *
  * The window is found the way a window manager would see it: MapNotify through SubstructureNotifyMask on
  * the root window, and on every new child of the root as well (a reparenting window manager maps the
  * client inside its frame); the mapped window and its children are checked for WM_NAME and _NET_WM_NAME,
- * and a title set after mapping is caught through PropertyNotify.
+ * and a title set after mapping is caught through PropertyNotify. Every new child of the root gets a
+ * damage object when it is created, so that no paint can come before the harness watches for it.
  *
  * The process whose memory counts is the started one, or, when it starts others (Wine's loader, the
  * preloader and the program), the descendant whose command line names the program's .exe, or else the
@@ -32,6 +41,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <ctype.h>
 #include <dirent.h>
 #include <errno.h>
@@ -52,8 +62,10 @@ typedef struct {
     char** argv;
     const char* exe; /* basename of a *.exe argument, or NULL */
     double startup_ms[kMaxRuns];
+    double paint_ms[kMaxRuns];
     long rss_kb[kMaxRuns];
-    long rss_at_map_kb[kMaxRuns];
+    long anon_kb[kMaxRuns];
+    long rss_at_paint_kb[kMaxRuns];
     long hwm_kb[kMaxRuns];
     int counted;
     double first_ms;
@@ -65,6 +77,8 @@ static Atom wm_name, net_wm_name, utf8_string;
 static const char* title = "Zoddle";
 static int verbose;
 static int gap_ms = 100; /* pause after each run, so the server is done with the old client */
+static int damage_event, damage_error;
+static FILE* samples;
 
 static double now_ms(void) {
     struct timespec t;
@@ -219,15 +233,16 @@ static int has_title(Window window) {
     return found;
 }
 
-/* The window or one of its children (frames of a window manager hold the client one or two levels down). */
-static int titled(Window window, int depth) {
-    if (has_title(window)) return 1;
-    if (depth == 0) return 0;
+/* The window or one of its children (frames of a window manager hold the client one or two levels down)
+   that carries the title, or None. */
+static Window titled(Window window, int depth) {
+    if (has_title(window)) return window;
+    if (depth == 0) return None;
     Window root, parent, *children = NULL;
     unsigned int count = 0;
-    int found = 0;
+    Window found = None;
     if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) found = titled(children[i], depth - 1);
+        for (unsigned int i = 0; i < count && found == None; ++i) found = titled(children[i], depth - 1);
         if (children != NULL) XFree(children);
     }
     return found;
@@ -243,13 +258,23 @@ static void drain_events(void) {
     while (XPending(display)) {
         XEvent event;
         XNextEvent(display, &event);
+        if (event.type == damage_event + XDamageNotify)
+            XDamageSubtract(display, ((XDamageNotifyEvent*)&event)->damage, None, None);
     }
 }
 
-/* Waits until the titled window is viewable; returns the time it was seen, or a negative value at the
-   deadline. A child that exits before is reported as a failure too. */
-static double wait_for_window(pid_t child, double deadline) {
+/* Watches a new top-level window: its children's mappings, its title, and whatever is drawn into it. */
+static void watch(Window window) {
+    XSelectInput(display, window, SubstructureNotifyMask | PropertyChangeMask);
+    XDamageCreate(display, window, XDamageReportNonEmpty);
+}
+
+/* Waits until the titled window is viewable (*mapped) and then damaged (*painted); returns 1, or 0 at the
+   deadline (*mapped stays negative when the window never came), or -2 when the child exited before. */
+static int wait_for_window(pid_t child, double deadline, double* mapped, double* painted) {
     const int fd = ConnectionNumber(display);
+    Window target = None;
+    *mapped = *painted = -1.0;
     for (;;) {
         while (XPending(display)) {
             XEvent event;
@@ -257,8 +282,7 @@ static double wait_for_window(pid_t child, double deadline) {
             Window candidate = None;
             switch (event.type) {
                 case CreateNotify:
-                    if (event.xcreatewindow.parent == DefaultRootWindow(display))
-                        XSelectInput(display, event.xcreatewindow.window, SubstructureNotifyMask | PropertyChangeMask);
+                    if (event.xcreatewindow.parent == DefaultRootWindow(display)) watch(event.xcreatewindow.window);
                     break;
                 case MapNotify:
                     candidate = event.xmap.window;
@@ -268,23 +292,40 @@ static double wait_for_window(pid_t child, double deadline) {
                         candidate = event.xproperty.window;
                     break;
                 default:
+                    if (event.type == damage_event + XDamageNotify) {
+                        const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
+                        XDamageSubtract(display, damage->damage, None, None);
+                        /* The titled window itself, or the frame it was created as (the damage object
+                           stays with the window it was made for). */
+                        if (target != None && damage->drawable == target) {
+                            *painted = now_ms();
+                            return 1;
+                        }
+                    }
                     break;
             }
-            if (candidate != None && titled(candidate, 2) && viewable(candidate)) return now_ms();
+            if (target == None && candidate != None) {
+                const Window found = titled(candidate, 2);
+                if (found != None && viewable(found)) {
+                    target = found;
+                    *mapped = now_ms();
+                }
+            }
         }
         int status;
         if (waitpid(child, &status, WNOHANG) == child) {
-            fprintf(stderr, "measure_start: the command ended before its window was mapped\n");
-            return -2.0;
+            fprintf(stderr, "measure_start: the command ended before its window was %s\n",
+                    target == None ? "mapped" : "painted");
+            return -2;
         }
         const double left = deadline - now_ms();
-        if (left <= 0) return -1.0;
+        if (left <= 0) return 0;
         struct pollfd p = {.fd = fd, .events = POLLIN};
         poll(&p, 1, left > 20 ? 20 : (int)left + 1);
     }
 }
 
-static int run_once(Command* command, double timeout_ms, int counted) {
+static int run_once(Command* command, int round, double timeout_ms, int counted) {
     drain_events();
     const double start = now_ms();
     const pid_t child = fork();
@@ -299,41 +340,54 @@ static int run_once(Command* command, double timeout_ms, int counted) {
         _exit(127);
     }
     setpgid(child, child);
-    const double mapped = wait_for_window(child, start + timeout_ms);
-    long rss_at_map = -1, rss = -1, hwm = -1;
-    if (mapped > 0) {
+    double mapped, painted;
+    const int shown = wait_for_window(child, start + timeout_ms, &mapped, &painted);
+    long rss_at_paint = -1, rss = -1, anon = -1, hwm = -1;
+    if (shown > 0) {
         const pid_t program = program_process(child, command->exe);
-        rss_at_map = rss = status_kb(program, "VmRSS");
+        /* Read once the paint is seen: reading /proc between the mapping and the paint would delay the
+           harness's view of the paint. */
+        rss_at_paint = rss = status_kb(program, "VmRSS");
         /* Quiet: the same resident set at ten samples 10 ms apart (at most three seconds). */
-        for (int same = 0, samples = 0; same < 10 && samples < 300; ++samples) {
+        for (int same = 0, n = 0; same < 10 && n < 300; ++n) {
             usleep(10000);
             const long now = status_kb(program, "VmRSS");
             same = now == rss ? same + 1 : 0;
             rss = now;
         }
+        anon = status_kb(program, "RssAnon");
         hwm = status_kb(program, "VmHWM");
     }
     end_tree(child);
-    if (mapped < 0) {
-        fprintf(stderr, "measure_start: %s: no window titled \"%s\" %s\n", command->label, title,
-                mapped == -1.0 ? "before the deadline" : "");
+    if (shown <= 0) {
+        fprintf(stderr, "measure_start: %s: the window titled \"%s\" was %s\n", command->label, title,
+                mapped < 0 ? "never mapped" : "mapped but never painted");
         return 0;
     }
-    const double elapsed = mapped - start;
-    if (command->ran++ == 0) command->first_ms = elapsed;
+    const double elapsed = mapped - start, paint = painted - start;
+    if (command->ran++ == 0) command->first_ms = paint;
     if (verbose)
-        fprintf(stderr, "%s%s: %.1f ms, %ld kB at the mapping, %ld kB quiet\n", command->label,
-                counted ? "" : " (warm-up)", elapsed, rss_at_map, rss);
+        fprintf(stderr, "%s%s: mapped at %.1f ms, painted at %.1f ms, %ld kB resident, %ld kB anonymous\n",
+                command->label, counted ? "" : " (warm-up)", elapsed, paint, rss, anon);
     if (counted && command->counted < kMaxRuns) {
-        command->startup_ms[command->counted] = elapsed;
-        command->rss_kb[command->counted] = rss;
-        command->rss_at_map_kb[command->counted] = rss_at_map;
-        command->hwm_kb[command->counted] = hwm;
-        command->counted++;
+        const int k = command->counted++;
+        command->startup_ms[k] = elapsed;
+        command->paint_ms[k] = paint;
+        command->rss_kb[k] = rss;
+        command->anon_kb[k] = anon;
+        command->rss_at_paint_kb[k] = rss_at_paint;
+        command->hwm_kb[k] = hwm;
+        if (samples != NULL)
+            fprintf(samples, "%s round %d map_ms %.2f paint_ms %.2f rss_kb %ld anon_kb %ld hwm_kb %ld\n",
+                    command->label, round, elapsed, paint, rss, anon, hwm);
     }
     usleep((useconds_t)gap_ms * 1000u);
     return 1;
 }
+
+/* ---- the statistics ---- */
+
+enum { kResamples = 2000 };
 
 static int compare_doubles(const void* a, const void* b) {
     const double x = *(const double*)a, y = *(const double*)b;
@@ -341,16 +395,71 @@ static int compare_doubles(const void* a, const void* b) {
 }
 
 static double median(const double* values, int count) {
-    double sorted[kMaxRuns];
+    static double sorted[kMaxRuns];
     memcpy(sorted, values, sizeof(double) * (size_t)count);
     qsort(sorted, (size_t)count, sizeof(double), compare_doubles);
     return count % 2 ? sorted[count / 2] : (sorted[count / 2 - 1] + sorted[count / 2]) / 2.0;
 }
 
-static double median_long(const long* values, int count) {
-    double converted[kMaxRuns];
-    for (int i = 0; i < count; ++i) converted[i] = (double)values[i];
-    return median(converted, count);
+/* A fixed-seed generator: the same samples give the same interval. */
+static unsigned long long random_state = 0x9E3779B97F4A7C15ull;
+static int random_below(int n) {
+    random_state ^= random_state << 13;
+    random_state ^= random_state >> 7;
+    random_state ^= random_state << 17;
+    return (int)(random_state % (unsigned long long)n);
+}
+
+/* The median of a (or of a over b, the two lists resampled with the same indices, which keeps the runs of
+   one round together) and its bootstrap 95 % percentile interval. */
+static void bootstrap(const double* a, const double* b, int count, double* value, double* low, double* high) {
+    static double estimates[kResamples], ra[kMaxRuns], rb[kMaxRuns];
+    random_state = 0x9E3779B97F4A7C15ull;
+    *value = b != NULL ? median(a, count) / median(b, count) : median(a, count);
+    for (int r = 0; r < kResamples; ++r) {
+        for (int i = 0; i < count; ++i) {
+            const int k = random_below(count);
+            ra[i] = a[k];
+            if (b != NULL) rb[i] = b[k];
+        }
+        estimates[r] = b != NULL ? median(ra, count) / median(rb, count) : median(ra, count);
+    }
+    qsort(estimates, kResamples, sizeof(double), compare_doubles);
+    *low = estimates[(int)(0.025 * kResamples)];
+    *high = estimates[(int)(0.975 * kResamples) - 1];
+}
+
+static void print_median(const char* label, const char* name, const double* values, int count, const char* format) {
+    double value, low, high;
+    bootstrap(values, NULL, count, &value, &low, &high);
+    char line[256];
+    snprintf(line, sizeof line, "%%s_%%s: %s [%s, %s]\n", format, format, format);
+    printf(line, label, name, value, low, high);
+}
+
+static void print_ratio(const char* label, const char* name, const double* a, const double* b, int count) {
+    double value, low, high;
+    bootstrap(a, b, count, &value, &low, &high);
+    printf("%s_%s: %.3f [%.3f, %.3f]\n", label, name, value, low, high);
+}
+
+static void to_doubles(const long* values, int count, double* out) {
+    for (int i = 0; i < count; ++i) out[i] = (double)values[i];
+}
+
+/* --median-ci: one number a line on standard input. */
+static int median_ci(void) {
+    static double values[kMaxRuns];
+    int count = 0;
+    while (count < kMaxRuns && scanf("%lf", &values[count]) == 1) ++count;
+    if (count == 0) {
+        printf("n/a\n");
+        return 0;
+    }
+    double value, low, high;
+    bootstrap(values, NULL, count, &value, &low, &high);
+    printf("%.2f [%.2f, %.2f]\n", value, low, high);
+    return 0;
 }
 
 static int hold(void) {
@@ -365,13 +474,16 @@ static int hold(void) {
 static void usage(void) {
     fprintf(stderr,
             "usage: measure_start [--title T] [--runs N] [--warmup W] [--timeout-ms MS] [--gap-ms MS] [--verbose]\n"
-            "                     -- LABEL COMMAND [ARGS...] [-- LABEL COMMAND [ARGS...]]...\n");
+            "                     [--reference LABEL] [--samples FILE]\n"
+            "                     -- LABEL COMMAND [ARGS...] [-- LABEL COMMAND [ARGS...]]...\n"
+            "       measure_start --hold | --median-ci\n");
     exit(2);
 }
 
 int main(int argc, char** argv) {
     int runs = 15, warmup = 2;
     double timeout_ms = 60000.0;
+    const char* reference = NULL;
     int i = 1;
     for (; i < argc && strcmp(argv[i], "--") != 0; ++i) {
         if (strcmp(argv[i], "--title") == 0 && i + 1 < argc) title = argv[++i];
@@ -379,8 +491,16 @@ int main(int argc, char** argv) {
         else if (strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) warmup = atoi(argv[++i]);
         else if (strcmp(argv[i], "--timeout-ms") == 0 && i + 1 < argc) timeout_ms = atof(argv[++i]);
         else if (strcmp(argv[i], "--gap-ms") == 0 && i + 1 < argc) gap_ms = atoi(argv[++i]);
-        else if (strcmp(argv[i], "--verbose") == 0) verbose = 1;
+        else if (strcmp(argv[i], "--reference") == 0 && i + 1 < argc) reference = argv[++i];
+        else if (strcmp(argv[i], "--samples") == 0 && i + 1 < argc) {
+            samples = fopen(argv[++i], "w");
+            if (samples == NULL) {
+                perror(argv[i]);
+                return 2;
+            }
+        } else if (strcmp(argv[i], "--verbose") == 0) verbose = 1;
         else if (strcmp(argv[i], "--hold") == 0) return hold();
+        else if (strcmp(argv[i], "--median-ci") == 0) return median_ci();
         else usage();
     }
     if (runs < 1 || runs > kMaxRuns || warmup < 0) usage();
@@ -402,10 +522,18 @@ int main(int argc, char** argv) {
         }
     }
     if (count == 0 || i != argc) usage();
+    const Command* base = NULL;
+    for (int c = 0; c < count && reference != NULL; ++c)
+        if (strcmp(commands[c].label, reference) == 0) base = &commands[c];
+    if (reference != NULL && base == NULL) usage();
 
     display = XOpenDisplay(NULL);
     if (display == NULL) {
         fprintf(stderr, "measure_start: cannot open display %s\n", XDisplayName(NULL));
+        return 1;
+    }
+    if (!XDamageQueryExtension(display, &damage_event, &damage_error)) {
+        fprintf(stderr, "measure_start: the X server has no DAMAGE extension\n");
         return 1;
     }
     XSetErrorHandler(ignore_x_errors);
@@ -422,24 +550,50 @@ int main(int argc, char** argv) {
         if (children != NULL) XFree(children);
     }
 
+    /* ABBA: forwards in even rounds, backwards in odd ones. */
     int failures = 0;
     for (int round = 0; round < warmup + runs; ++round)
-        for (int c = 0; c < count; ++c)
-            if (!run_once(&commands[c], timeout_ms, round >= warmup) && ++failures > 3) {
+        for (int k = 0; k < count; ++k) {
+            Command* command = &commands[round % 2 ? count - 1 - k : k];
+            if (!run_once(command, round, timeout_ms, round >= warmup) && ++failures > 3) {
                 fprintf(stderr, "measure_start: giving up after %d failed runs\n", failures);
                 return 1;
             }
+        }
 
+    static double a[kMaxRuns], b[kMaxRuns];
     for (int c = 0; c < count; ++c) {
         const Command* command = &commands[c];
-        if (command->counted == 0) continue;
-        printf("%s_first_ms: %.1f\n", command->label, command->first_ms);
-        printf("%s_startup_ms: %.1f\n", command->label, median(command->startup_ms, command->counted));
-        printf("%s_rss_kb: %.0f\n", command->label, median_long(command->rss_kb, command->counted));
-        printf("%s_rss_at_map_kb: %.0f\n", command->label, median_long(command->rss_at_map_kb, command->counted));
-        printf("%s_hwm_kb: %.0f\n", command->label, median_long(command->hwm_kb, command->counted));
-        printf("%s_runs: %d\n", command->label, command->counted);
+        const int n = command->counted;
+        if (n == 0) continue;
+        const char* label = command->label;
+        printf("%s_first_ms: %.1f\n", label, command->first_ms);
+        print_median(label, "paint_ms", command->paint_ms, n, "%.2f");
+        print_median(label, "startup_ms", command->startup_ms, n, "%.2f");
+        to_doubles(command->rss_kb, n, a);
+        print_median(label, "rss_kb", a, n, "%.0f");
+        to_doubles(command->anon_kb, n, a);
+        print_median(label, "anon_kb", a, n, "%.0f");
+        to_doubles(command->rss_at_paint_kb, n, a);
+        print_median(label, "rss_at_paint_kb", a, n, "%.0f");
+        to_doubles(command->hwm_kb, n, a);
+        print_median(label, "hwm_kb", a, n, "%.0f");
+        printf("%s_runs: %d\n", label, n);
     }
+    for (int c = 0; c < count && base != NULL; ++c) {
+        const Command* command = &commands[c];
+        const int n = command->counted < base->counted ? command->counted : base->counted;
+        if (command == base || n == 0) continue;
+        print_ratio(command->label, "paint_ratio", command->paint_ms, base->paint_ms, n);
+        print_ratio(command->label, "startup_ratio", command->startup_ms, base->startup_ms, n);
+        to_doubles(command->rss_kb, n, a);
+        to_doubles(base->rss_kb, n, b);
+        print_ratio(command->label, "rss_ratio", a, b, n);
+        to_doubles(command->anon_kb, n, a);
+        to_doubles(base->anon_kb, n, b);
+        print_ratio(command->label, "anon_ratio", a, b, n);
+    }
+    if (samples != NULL) fclose(samples);
     XCloseDisplay(display);
     return failures > 0;
 }

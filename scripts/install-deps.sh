@@ -12,7 +12,7 @@ win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest 
        xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick
        libstb-dev wixl x11-utils)  # the PNG writer; the MSI package; xprop
 bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
-       g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine)
+       g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine openbox)
 
 case $what in
     linux) wanted=("${linux[@]}") ;;

@@ -9,6 +9,8 @@
 //   zoddle_draw_pictures --desktop-icons APP_ICON.ico DIR
 //                                             the desktop's icons: logo_<size>.png (16 to 256; 32 is the
 //                                             AppIcon file converted) and logo.svg into DIR
+//   zoddle_draw_pictures --png ICON.ico... DIR
+//                                             each icon file converted, pixel for pixel, to NAME.png in DIR
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -895,6 +897,24 @@ bool writeDesktopIcons(const std::filesystem::path& appIcon, const std::filesyst
     return writeAll(dir, files);
 }
 
+// Each icon file as a PNG of the same pixels, the masked ones fully transparent: what the Qt build carries,
+// since Qt reads PNG itself and needs a plugin for icon files.
+bool writePngIcons(const std::vector<std::string>& icons, const std::filesystem::path& dir) {
+    std::vector<NamedFile> files;
+    for (const std::string& name : icons) {
+        std::ifstream in(name, std::ios::binary);
+        const Bytes iconBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string error;
+        const std::optional<Rgba> icon = readIcon(iconBytes, error);
+        if (!icon) {
+            std::cerr << name << ": " << (iconBytes.empty() ? "cannot read" : error) << "\n";
+            return false;
+        }
+        files.push_back({std::filesystem::path(name).stem().string() + ".png", pngFile(*icon)});
+    }
+    return writeAll(dir, files);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -902,6 +922,8 @@ int main(int argc, char** argv) {
     if (args.size() == 1 && args[0][0] != '-') return writeAll(args[0], pictures()) ? 0 : 1;
     if (args.size() == 2 && args[0] == "--broken") return writeAll(args[1], corpus()) ? 0 : 1;
     if (args.size() == 3 && args[0] == "--desktop-icons") return writeDesktopIcons(args[1], args[2]) ? 0 : 1;
+    if (args.size() >= 3 && args[0] == "--png")
+        return writePngIcons({args.begin() + 1, args.end() - 1}, args.back()) ? 0 : 1;
     if (args.size() == 3 && args[0] == "--check") {
         const bool assets = matchAll(args[1], pictures());
         const bool broken = matchAll(args[2], corpus());
@@ -910,6 +932,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: zoddle_draw_pictures OUTDIR\n"
                  "       zoddle_draw_pictures --broken DIR\n"
                  "       zoddle_draw_pictures --check ASSETS_DIR BROKEN_DIR\n"
-                 "       zoddle_draw_pictures --desktop-icons APP_ICON.ico DIR\n";
+                 "       zoddle_draw_pictures --desktop-icons APP_ICON.ico DIR\n"
+                 "       zoddle_draw_pictures --png ICON.ico... DIR\n";
     return 2;
 }

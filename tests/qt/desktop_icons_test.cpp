@@ -1,6 +1,7 @@
 // The desktop's icons as the picture tool draws them, read back by Qt's own image readers: the 32 x 32
 // one is the AppIcon the windows show, pixel for pixel, and every size is a proper PNG of its size with
-// the logo on a transparent ground.
+// the logo on a transparent ground. And the icons the windows show, which the Qt build carries as PNG
+// files converted from the icon files: the same pixels as Qt's own icon-file reader finds in those.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -49,6 +50,39 @@ TEST_P(EverySize, IsAPngOfItsSizeWithTheLogoOnATransparentGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EverySize, ::testing::Values(16, 32, 48, 64, 128, 256));
+
+struct CarriedIcon {
+    Picture picture;
+    const char* file;  // in assets/
+};
+
+void PrintTo(const CarriedIcon& icon, std::ostream* out) { *out << icon.file; }
+
+class EveryIcon : public ::testing::TestWithParam<CarriedIcon> {};
+
+TEST_P(EveryIcon, ShowsThePixelsOfItsIconFile) {
+    // Qt's image format plugin for icon files, asked explicitly.
+    QImage file(QStringLiteral(ZODDLE_SOURCE_DIR "/assets/%1").arg(QString::fromLatin1(GetParam().file)), "ico");
+    ASSERT_FALSE(file.isNull()) << "Qt cannot read the icon file";
+    const QImage expected = file.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage shown = qt::pixmapFor(GetParam().picture).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), expected.size());
+    int differ = 0, transparent = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            differ += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+            transparent += qAlpha(expected.pixel(x, y)) == 0 ? 1 : 0;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(transparent, 0);  // the corners: the mask came through
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, EveryIcon,
+                         ::testing::Values(CarriedIcon{Picture::AppIcon, "app_icon.ico"},
+                                           CarriedIcon{Picture::CornerIcon, "corner_icon.ico"},
+                                           CarriedIcon{Picture::PrizeIconYellow, "prize_icon_yellow.ico"},
+                                           CarriedIcon{Picture::PrizeIconGreen, "prize_icon_green.ico"},
+                                           CarriedIcon{Picture::PrizeIconOrange, "prize_icon_orange.ico"}));
 
 }  // namespace
 }  // namespace zoddle::testing

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QtGlobal>
 #include <array>
 #include <cstdio>
@@ -17,11 +18,11 @@ constexpr std::size_t kPictureCount = static_cast<std::size_t>(Picture::Portrait
 
 const char* resourceFor(Picture picture) {
     switch (picture) {
-        case Picture::AppIcon: return ":/assets/app_icon.ico";
-        case Picture::CornerIcon: return ":/assets/corner_icon.ico";
-        case Picture::PrizeIconYellow: return ":/assets/prize_icon_yellow.ico";
-        case Picture::PrizeIconGreen: return ":/assets/prize_icon_green.ico";
-        case Picture::PrizeIconOrange: return ":/assets/prize_icon_orange.ico";
+        case Picture::AppIcon: return ":/assets/app_icon.png";
+        case Picture::CornerIcon: return ":/assets/corner_icon.png";
+        case Picture::PrizeIconYellow: return ":/assets/prize_icon_yellow.png";
+        case Picture::PrizeIconGreen: return ":/assets/prize_icon_green.png";
+        case Picture::PrizeIconOrange: return ":/assets/prize_icon_orange.png";
         case Picture::PortraitPicture: return ":/assets/portrait.wmf";
         case Picture::None: break;
     }
@@ -45,6 +46,14 @@ QPixmap decodePortrait(const char* resource) {
         for (int x = 0; x < bitmap.width; ++x)
             image.setPixel(x, y, bitmap.argb[static_cast<std::size_t>(y * bitmap.width + x)]);
     return QPixmap::fromImage(image);
+}
+
+// The icons are PNG files (converted from the icon files at build time), read by Qt's own PNG reader:
+// no image format plugin is looked for or loaded.
+QPixmap readPng(const char* resource) {
+    QImageReader reader(QString::fromLatin1(resource), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 // Pixmaps must go before the application object does: the cache is emptied when it is destroyed.
@@ -74,8 +83,8 @@ const QPixmap& pixmapFor(Picture picture) {
     if (!pictures.loaded[index]) {
         pictures.loaded[index] = true;
         if (const char* resource = resourceFor(picture)) {
-            pictures.pixmaps[index] = picture == Picture::PortraitPicture ? decodePortrait(resource)
-                                                                          : QPixmap(QString::fromLatin1(resource));
+            pictures.pixmaps[index] =
+                picture == Picture::PortraitPicture ? decodePortrait(resource) : readPng(resource);
         }
     }
     return pictures.pixmaps[index];

@@ -73,7 +73,7 @@ bool isOwnerDrawn(const ControlDescription& control) {
     return control.kind == ControlKind::PushButton && control.backColor != kDefaultColor;
 }
 
-HWND createControl(const ControlDescription& c, HWND parent, int id) {
+HWND createControl(const ControlDescription& c, HWND parent, int id, const RECT& place) {
     const wchar_t* windowClass = L"BUTTON";
     std::wstring text;
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
@@ -121,8 +121,8 @@ HWND createControl(const ControlDescription& c, HWND parent, int id) {
             style |= WS_TABSTOP | BS_3STATE;  // holds 0, 1 and 2
             break;
     }
-    HWND control = CreateWindowExW(exStyle, windowClass, text.c_str(), style, 0, 0, 0, 0, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(), createData);
+    HWND control = CreateWindowExW(exStyle, windowClass, text.c_str(), style, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(), createData);
     if (control == nullptr) {
         delete static_cast<PictureBoxState*>(createData);
         return nullptr;

@@ -23,10 +23,10 @@ COLORREF resolveColor(StoredColor color);
 // A brush of that colour, kept for the rest of the run.
 HBRUSH brushFor(StoredColor color);
 
-// Creates the control, shown, as a child of parent, with its design values; the window places and
-// sizes it. A picture box tells its parent of a double-click with WM_COMMAND
-// and STN_DBLCLK; the other kinds notify as Windows' own controls do.
-HWND createControl(const ControlDescription& control, HWND parent, int id);
+// Creates the control, shown, as a child of parent, with its design values, where it stands: place is
+// its rectangle in the parent's client area, in pixels. A picture box tells its parent of a double-click
+// with WM_COMMAND and STN_DBLCLK; the other kinds notify as Windows' own controls do.
+HWND createControl(const ControlDescription& control, HWND parent, int id, const RECT& place);
 
 // A push button that has a BackColor of its own is drawn by its owner: the classic raised face, in
 // that colour.

@@ -50,13 +50,23 @@ bool isDown(int key) {
 NativeWindow::NativeWindow(Win32Toolkit& toolkit, int slot, const WindowDescription& description, HWND owner)
     : toolkit_(toolkit), slot_(slot), description_(description) {
     initialiseApplication();
-    CreateWindowExW(exStyleFor(description), kWindowClass, widen(description.caption).c_str(), kWindowStyle, 0, 0, 0,
-                    0, owner, nullptr, instance(), this);  // WM_NCCREATE sets window_
+    // Created where it stands, at the system's DPI; a window that finds itself on a screen of another DPI
+    // is laid out again below.
+    dpi_ = dpiOf(nullptr);
+    const RECT outer = outerPlace(nullptr);
+    CreateWindowExW(exStyleFor(description), kWindowClass, widen(description.caption).c_str(), kWindowStyle,
+                    outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
+                    instance(), this);  // WM_NCCREATE sets window_
     if (window_ == nullptr) return;
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconFor(description.icon)));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIconFor(description.icon)));
+    // The window class carries the program's icon, large and small; a window with another one gets its own
+    // (each icon given once: Wine converts it for the X server every time it is set).
+    if (description.icon != Picture::AppIcon) {
+        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconFor(description.icon)));
+        SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIconFor(description.icon)));
+    }
+    font_ = createDialogFont(dpi_);
     createControls();
-    layOut(dpiOf(window_), nullptr);
+    if (const UINT dpi = dpiOf(window_); dpi != dpi_) layOut(dpi, nullptr);
 }
 
 NativeWindow::~NativeWindow() {
@@ -76,7 +86,8 @@ void NativeWindow::createControls() {
     originalProcs_.assign(static_cast<std::size_t>(count), nullptr);
     // Stacking: earlier in the table lies above later. A frame's children lie directly above their frame;
     // they are children of the window itself (a group box would keep their notifications), placed at the
-    // frame's offset.
+    // frame's offset. Each new child goes below its elder siblings, so creating them from the top down
+    // gives the final order without restacking; each is created at its place, in the window's font.
     std::vector<int> topToBottom;
     auto stack = [&](auto& self, std::string_view container) -> void {
         for (int i = 0; i < count; ++i) {
@@ -87,12 +98,12 @@ void NativeWindow::createControls() {
     };
     stack(stack, {});
     for (int index : topToBottom) {
-        HWND control = createControl(at(index), window_, kFirstControlId + index);
+        HWND control = createControl(at(index), window_, kFirstControlId + index, placeOf(index));
         controls_[static_cast<std::size_t>(index)] = control;
         if (control == nullptr) continue;
         originalProcs_[static_cast<std::size_t>(index)] = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&controlProc)));
-        SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     }
 }
 
@@ -129,15 +140,20 @@ void NativeWindow::layOut(UINT dpi, const RECT* suggested) {
         SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     }
     if (previous != nullptr) DeleteObject(previous);
+    const RECT outer = outerPlace(suggested);
+    SetWindowPos(window_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+RECT NativeWindow::outerPlace(const RECT* suggested) const {
     const int d = static_cast<int>(dpi_);
     RECT client{twipsToPixels(description_.left, d), twipsToPixels(description_.top, d), 0, 0};
     client.right = client.left + twipsToPixels(description_.width, d);
     client.bottom = client.top + twipsToPixels(description_.height, d);
     RECT outer = windowRectFor(client, kWindowStyle, exStyleFor(description_), dpi_);
     if (suggested != nullptr) OffsetRect(&outer, suggested->left - outer.left, suggested->top - outer.top);
-    SetWindowPos(window_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(window_, nullptr, TRUE);
+    return outer;
 }
 
 int NativeWindow::indexOf(HWND control) const {

@@ -57,6 +57,7 @@ private:
     void createControls();
     void layOut(UINT dpi, const RECT* suggested);
     RECT placeOf(int index) const;  // pixels in the client area, the containers' offsets added
+    RECT outerPlace(const RECT* suggested) const;  // the window with its frame, in screen pixels
 
     bool takesInput() const;
     bool handleKey(int index, WPARAM key);

@@ -23,3 +23,7 @@ set_target_properties(zoddle PROPERTIES OUTPUT_NAME "Zoddle 32")
 target_link_libraries(zoddle PRIVATE zoddle_win32)
 # The release builds ship without symbols.
 target_link_options(zoddle PRIVATE $<$<CONFIG:MinSizeRel,Release>:-s>)
+# Sections laid out in the file on the same 4 KB pages as in memory: a loader can then map the code and
+# data straight from the file, shared, where with the default 512-byte alignment Wine copies every
+# section into the process's own memory (about 300 kB of it for this program).
+target_link_options(zoddle PRIVATE -Wl,--file-alignment,4096)

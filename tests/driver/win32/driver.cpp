@@ -328,7 +328,9 @@ public:
 
     unsigned iconPixel(std::string_view window, int x, int y) override {
         HWND handle = nativeWindow(window).handle();
+        // The title bar and the task bar show the window's own icon, or else its class's.
         auto icon = reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_BIG, 0));
+        if (icon == nullptr) icon = reinterpret_cast<HICON>(GetClassLongPtrW(handle, GCLP_HICON));
         if (icon == nullptr) fail("no icon on " + std::string(window));
         ICONINFO parts{};
         if (!GetIconInfo(icon, &parts)) fail("unreadable icon on " + std::string(window));

@@ -221,6 +221,49 @@ TEST(Win32, NoControlHasTheIdentifierOfOkOrCancel) {
     }
 }
 
+// Overlapping controls show the one earlier in the table on top, and whatever a frame holds lies above the
+// frame: the order of the window's children from the top, read back from Windows, checked pair by pair.
+TEST(Win32, ControlsAreStackedEarlierAboveLaterAndAFramesContentsAboveIt) {
+    Driver& d = driver();
+    const WindowRegistry& windows = programWindows();
+    for (std::string_view window : kAllWindows) {
+        SCOPED_TRACE(std::string(window));
+        openByClicking(d, window);
+        const WindowDescription& description = windows.description(windows.slotOf(window));
+        HWND top = nullptr;
+        std::vector<HWND> tops;
+        EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&tops));
+        for (HWND candidate : tops) {
+            wchar_t title[128] = {};
+            GetWindowTextW(candidate, title, 128);
+            if (win32::narrow(title) == d.caption(window)) top = candidate;
+        }
+        ASSERT_NE(top, nullptr);
+        // height[i]: how many of the window's children lie above control i.
+        std::vector<int> height(description.controls.size(), -1);
+        int depth = 0;
+        for (HWND child = GetWindow(top, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT), ++depth) {
+            const int index = GetDlgCtrlID(child) - win32::kFirstControlId;
+            if (index >= 0 && index < static_cast<int>(height.size())) height[static_cast<std::size_t>(index)] = depth;
+        }
+        for (std::size_t i = 0; i < height.size(); ++i) {
+            const ControlDescription& a = description.controls[i];
+            ASSERT_GE(height[i], 0) << a.name << " is not a child of its window";
+            for (std::size_t j = i + 1; j < height.size(); ++j) {
+                const ControlDescription& b = description.controls[j];
+                if (a.container == b.container) {
+                    EXPECT_LT(height[i], height[j]) << a.name << " should lie above " << b.name;
+                }
+            }
+            for (std::size_t j = 0; j < height.size(); ++j) {
+                if (description.controls[j].name == a.container) {
+                    EXPECT_LT(height[i], height[j]) << a.name << " should lie above its frame " << a.container;
+                }
+            }
+        }
+    }
+}
+
 // The real program, in a process of its own: ways out that must end it with exit code 0, not with a
 // crash (an exception that crossed the system's frames) and not by hanging in its loop.
 struct WayOut {
