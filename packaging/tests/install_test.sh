@@ -39,7 +39,7 @@ for entry in "${cases[@]}"; do
         [ -f "$usr/$file" ] || fail "$name: not installed: usr/local/$file"
     done
     if [ -f "$usr/bin/zoddle" ]; then
-        readelf -S "$usr/bin/zoddle" | grep -qE '\.debug_info|\.symtab' && fail "$name: usr/local/bin/zoddle is not stripped"
+        grep -qE '\.debug_info|\.symtab' <<<"$(readelf -S "$usr/bin/zoddle")" && fail "$name: usr/local/bin/zoddle is not stripped"
         [ "$(stat -c %s "$usr/bin/zoddle")" -lt "$(stat -c %s "$build/zoddle")" ] || fail "$name: the installed program is no smaller"
     fi
     [ "$files" = - ] || for file in $files; do [ "$(cat "$root/$file")" = theirs ] || fail "$name: install touched $file"; done

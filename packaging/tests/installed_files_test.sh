@@ -67,7 +67,7 @@ svg=$usr/share/icons/hicolor/scalable/apps/$id.svg
 # Qt hands the shell the desktop file name; it must be this entry's, or the window shows no icon and
 # groups with nothing.
 # (QStringLiteral keeps it as UTF-16.)
-{ strings -a "$usr/bin/zoddle"; strings -a -el "$usr/bin/zoddle"; } | grep -qx "$id" ||
+grep -qx "$id" <<<"$(strings -a "$usr/bin/zoddle"; strings -a -el "$usr/bin/zoddle")" ||
     fail "the program does not name $id as its desktop file"
 
 [ "$failures" -eq 0 ] && echo "installed files: all good"

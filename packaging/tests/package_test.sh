@@ -20,10 +20,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Maintainer)" = "Quobsoft <zoddle@quobsoft.example>" ] || fail "Maintainer: $(field Maintainer)"
 case $(field Section) in games | misc) ;; *) fail "Section: $(field Section)" ;; esac
-field Description | grep -q . || fail "no Description"
+grep -q . <<<"$(field Description)" || fail "no Description"
 # Found by dpkg-shlibdeps from what the program really links.
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
-    field Depends | tr ',' '\n' | grep -q "^ *$library\b" || fail "does not depend on $library: $(field Depends)"
+    grep -q "^ *$library\b" <<<"$(field Depends | tr ',' '\n')" || fail "does not depend on $library: $(field Depends)"
 done
 dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
 
@@ -48,18 +48,18 @@ grep -v '/$' <<<"$listing" | grep -qv '^[-dl]......... root/root \./usr/' && fai
 dpkg -x "$deb" "$scratch/root" || fail "dpkg -x"
 binary=$scratch/root/usr/bin/zoddle
 [ -x "$binary" ] || fail "usr/bin/zoddle does not unpack as a program"
-readelf -S "$binary" 2>/dev/null | grep -q '\.debug_info' && fail "usr/bin/zoddle is not stripped"
-readelf -d "$binary" 2>/dev/null | grep -q 'NEEDED.*libQt6Widgets' || fail "usr/bin/zoddle does not link Qt Widgets"
+grep -q '\.debug_info' <<<"$(readelf -S "$binary" 2>/dev/null)" && fail "usr/bin/zoddle is not stripped"
+grep -q 'NEEDED.*libQt6Widgets' <<<"$(readelf -d "$binary" 2>/dev/null)" || fail "usr/bin/zoddle does not link Qt Widgets"
 # Built hardened: position independent, stack protector, checked buffer functions, read-only relocations
 # bound at start-up. (Control-flow protection needs C start-up files built with it; Debian 12's are not.)
 hardening-check --nocfprotection "$binary" || fail "hardening-check usr/bin/zoddle"
 desktop-file-validate "$scratch/root/usr/share/applications/$id.desktop" || fail "the packaged desktop entry"
-zcat "$scratch/root/usr/share/doc/zoddle/changelog.gz" | head -1 | grep -q '^zoddle (2.00) ' ||
+grep -q '^zoddle (2.00) ' <<<"$(zcat "$scratch/root/usr/share/doc/zoddle/changelog.gz" | sed -n 1p)" ||
     fail "the changelog does not start with this version"
 
 # The manual page as man reads it: no complaint from the formatter, and the name line whatis shows.
 man --warnings -l "$scratch/root/usr/share/man/man6/zoddle.6.gz" 2>&1 >/dev/null | grep . && fail "man warns about zoddle.6"
-MANWIDTH=80 man -l "$scratch/root/usr/share/man/man6/zoddle.6.gz" 2>/dev/null | grep -q '^ *zoddle - ' ||
+grep -q '^ *zoddle - ' <<<"$(MANWIDTH=80 man -l "$scratch/root/usr/share/man/man6/zoddle.6.gz" 2>/dev/null)" ||
     fail "zoddle.6 has no NAME line 'zoddle - ...'"
 
 # Information and pedantic notes are fine; a warning or an error is not.
