@@ -7,12 +7,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -214,6 +218,18 @@ public:
 
     unsigned iconPixel(std::string_view window, int x, int y) override {
         return windowWidget(window)->windowIcon().pixmap(32, 32).toImage().pixel(x, y);
+    }
+
+    int textRows(std::string_view window, std::string_view control) override {
+        auto* box = qobject_cast<QPlainTextEdit*>(controlWidget(window, control));
+        if (box == nullptr) fail("not a text box: " + std::string(control));
+        QTextDocument* document = box->document();
+        int rows = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            document->documentLayout()->blockBoundingRect(block);  // lays the block out at the box's width
+            rows += block.layout()->lineCount();
+        }
+        return rows;
     }
 
     std::string fitProblem(std::string_view window, std::string_view control) override {

@@ -341,6 +341,10 @@ public:
         return (transparent ? 0u : 0xFF000000u) | colour.at(x, y);
     }
 
+    int textRows(std::string_view window, std::string_view control) override {
+        return static_cast<int>(SendMessageW(controlWindow(window, control), EM_GETLINECOUNT, 0, 0));
+    }
+
     // Both what the font's metrics promise and what the pixels drawn cover must fit: under Wine a few
     // fonts draw a pixel or two wider than their metrics say.
     std::string fitProblem(std::string_view window, std::string_view control) override {
