@@ -312,6 +312,10 @@ public:
         } else {
             room.adjust(0, 0, -3, 0);  // the etched right edge and a pixel of air
         }
+        // The captures are in device pixels.
+        const qreal ratio = with.devicePixelRatio();
+        room = QRect(QPoint(qRound(room.left() * ratio), qRound(room.top() * ratio)),
+                     QSize(qRound(room.width() * ratio), qRound(room.height() * ratio)));
         if (!room.contains(ink)) return "letters at " + span(ink) + ", outside the room at " + span(room);
         if (button == nullptr) return {};
         // The same control with the focus, its cue shown as after a key press.
