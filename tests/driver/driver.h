@@ -22,6 +22,9 @@ struct MessageBoxSeen {
     std::vector<std::string> buttons;  // captions, left to right
     bool hasIcon = false;
     bool modal = false;  // blocks every window of the program
+    // Why the title bar, as drawn, does not show the whole title ("" when it does, and where the title
+    // bar is the window manager's and cannot be read).
+    std::string titleProblem;
 };
 
 class Driver {

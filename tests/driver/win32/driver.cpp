@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -697,6 +698,50 @@ private:
         return MulDiv(12, static_cast<int>(win32::dpiOf(control)), 96) + 1 + digit / 2 + 1;
     }
 
+    // The title as the title bar draws it: its letters (in the caption text colour) as wide as the title
+    // is in the caption font, and clear of the close box.
+    static std::string titleProblem(HWND box) {
+        RedrawWindow(box, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        RECT outer;
+        GetWindowRect(box, &outer);
+        const int width = outer.right - outer.left;
+        const UINT dpi = win32::dpiOf(box);
+        const int frame = win32::systemMetric(SM_CXDLGFRAME, dpi), top = win32::systemMetric(SM_CYDLGFRAME, dpi);
+        const int bar = win32::systemMetric(SM_CYCAPTION, dpi);
+        const Capture shot = capture(width, top + bar, [&](HDC memory) {
+            HDC source = GetWindowDC(box);
+            BitBlt(memory, 0, 0, width, top + bar, source, 0, 0, SRCCOPY);
+            ReleaseDC(box, source);
+        });
+        const COLORREF textColour = GetSysColor(GetForegroundWindow() == box ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+        auto inTextColour = [&](std::uint32_t pixel) {
+            return std::abs(static_cast<int>((pixel >> 16) & 0xFF) - GetRValue(textColour)) < 48 &&
+                   std::abs(static_cast<int>((pixel >> 8) & 0xFF) - GetGValue(textColour)) < 48 &&
+                   std::abs(static_cast<int>(pixel & 0xFF) - GetBValue(textColour)) < 48;
+        };
+        const int closeLeft = width - frame - win32::systemMetric(SM_CXSIZE, dpi);
+        int left = width, right = -1;
+        for (int y = top; y < top + bar - 1; ++y)
+            for (int x = frame; x < closeLeft; ++x)
+                if (inTextColour(shot.at(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
+        const std::wstring title = windowText(box);
+        const Ink whole = inkOf(captionFont, title, DT_SINGLELINE | DT_NOPREFIX, width, bar);
+        DeleteObject(captionFont);
+        if (right < 0) return "no title drawn";
+        const int drawn = right - left + 1, needed = whole.right - whole.left;
+        if (drawn < needed - 1)
+            return "title drawn " + std::to_string(drawn) + " px wide of " + std::to_string(needed);
+        if (right >= closeLeft - 1) return "title runs into the close box";
+        return {};
+    }
+
     // A message box is read and dismissed from within its own modal loop: a timer set when it is
     // activated fires there.
     static LRESULT CALLBACK watchForMessageBoxes(int code, WPARAM wParam, LPARAM lParam) {
@@ -744,6 +789,7 @@ private:
         }
         std::sort(buttons.begin(), buttons.end());
         for (const auto& button : buttons) seen.buttons.push_back(shownCaption(windowText(button.second)));
+        seen.titleProblem = titleProblem(box);
         // Modal for the whole program: every shown window of it is disabled while the box is up.
         seen.modal = true;
         for (int slot = 0; toolkit_ && slot < toolkit_->registry().size(); ++slot)
