@@ -72,6 +72,8 @@ prepare_prefix() {
     # A prefix made with other settings is made again: Wine keeps in it the fonts it found then.
     if [ ! -e "$WINEPREFIX/system.reg" ] || [ ! -e "$stamp" ] || [ "$(cat "$stamp")" != "$settings_version" ]; then
         say "making the Wine prefix $WINEPREFIX (once)"
+        # A wineserver still serving an older prefix there goes first.
+        [ -d "$WINEPREFIX" ] && { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
         rm -rf "$WINEPREFIX"
         # Set-up needs no display: keep Wine from opening one.
         DISPLAY= wineboot -i >/dev/null 2>&1 || true
