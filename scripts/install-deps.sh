@@ -4,7 +4,9 @@
 set -euo pipefail
 what=${1:-all}
 
-linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libgtest-dev xvfb xauth fonts-liberation2 imagemagick desktop-file-utils appstream dpkg-dev lintian
+# The Linux build carries its font (assets/fonts); the Win32 build's tests see Wine's own fonts (fonts-wine:
+# MS Sans Serif, Tahoma) and the stand-ins of Arial, Times New Roman and Courier New (fonts-liberation2).
+linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libgtest-dev xvfb xauth imagemagick desktop-file-utils appstream dpkg-dev lintian
        strace xdotool clang libclang-rt-14-dev  # the files-and-connections check; the fuzz targets (libFuzzer)
        libstb-dev devscripts x11-utils  # the PNG writer; hardening-check; xprop for the window class
        dbus-daemon at-spi2-core python3-pyatspi openbox weston qt6-wayland)  # the screen-reader test, on X11 and Wayland
