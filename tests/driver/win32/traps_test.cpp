@@ -401,8 +401,11 @@ TEST(Win32, EveryWindowShowsTheIconDrawnForEachSize) {
             if (IsWindowVisible(top) && win32::narrow(title) == d.caption(window)) handle = top;
         }
         ASSERT_NE(handle, nullptr);
-        const auto smallIcon = reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_SMALL, 0));
-        const auto bigIcon = reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_BIG, 0));
+        // What the window shows: its own icons, or else its class's.
+        auto smallIcon = reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_SMALL, 0));
+        if (smallIcon == nullptr) smallIcon = reinterpret_cast<HICON>(GetClassLongPtrW(handle, GCLP_HICONSM));
+        auto bigIcon = reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_BIG, 0));
+        if (bigIcon == nullptr) bigIcon = reinterpret_cast<HICON>(GetClassLongPtrW(handle, GCLP_HICON));
         ASSERT_NE(smallIcon, nullptr);
         ASSERT_NE(bigIcon, nullptr);
         EXPECT_EQ(drawnIcon(smallIcon, 16), crisp) << "the small icon is not the image drawn for 16 pixels";
@@ -410,6 +413,7 @@ TEST(Win32, EveryWindowShowsTheIconDrawnForEachSize) {
     }
     DestroyIcon(drawnFor16);
     DestroyIcon(drawnFor32);
+}
 
 // The real program in a process of its own, worked from this one the way another program or the taskbar
 // can: messages posted to its windows, found by their titles.
