@@ -128,7 +128,19 @@ void NativeWindow::closeEvent(QCloseEvent* event) {
     if (isEnabled()) toolkit_.deliver(slot_, -1, Event::Close);
 }
 
+void NativeWindow::showDefaultLookFor(int focused) {
+    const int look = defaultLook(description_, focused);
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (auto* button = qobject_cast<QPushButton*>(controls_[i])) button->setDefault(static_cast<int>(i) == look);
+}
+
 bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // The focused push button shows that Enter clicks it; any other control gives the look back to
+        // the window's Default button.
+        if (const int index = indexOf(qobject_cast<QWidget*>(watched)); index >= 0) showDefaultLookFor(index);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     // Keys that a control passed on to its container were seen already, on the control.

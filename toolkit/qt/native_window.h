@@ -39,6 +39,7 @@ private:
     bool handleKey(QWidget* focused, QKeyEvent* key);
     ControlNow stateOf(int index) const;
     void focusControl(int index, Qt::FocusReason reason);
+    void showDefaultLookFor(int focused);
 
     QtToolkit& toolkit_;
     const int slot_;

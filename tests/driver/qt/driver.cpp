@@ -149,6 +149,14 @@ public:
         return focus == nullptr ? std::string{} : utf8(focus->objectName());
     }
 
+    std::string defaultLook(std::string_view window) override {
+        std::string names;
+        for (QObject* child : windowWidget(window)->findChildren<QPushButton*>())
+            if (static_cast<QPushButton*>(child)->isDefault())
+                names += (names.empty() ? "" : ",") + utf8(child->objectName());
+        return names;
+    }
+
     int value(std::string_view window, std::string_view control) override {
         QWidget* widget = controlWidget(window, control);
         if (auto* option = qobject_cast<QRadioButton*>(widget)) return option->isChecked() ? -1 : 0;
