@@ -5,11 +5,12 @@
 #include <QStyleFactory>
 
 #include "toolkit/qt/pictures.h"
+#include "toolkit/qt/window_style.h"
 
 namespace zoddle::qt {
 
 void configureApplication(QApplication& application) {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(new WindowStyle);
     // The layouts were drawn for the classic eight-point dialog font, whose letters are about ten pixels
     // high at 96 dpi; Liberation Sans (Arial's metrics) at 7.5 points is the closest match, and every
     // caption fits its control in it.

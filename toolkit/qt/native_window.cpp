@@ -27,6 +27,7 @@ NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription
     setGeometry(twipsToPixels(description.left), twipsToPixels(description.top), twipsToPixels(description.width),
                 twipsToPixels(description.height));
     setFixedSize(twipsToPixels(description.width), twipsToPixels(description.height));
+    drawDisabledAsInactive();
     createControls();
     installEventFilter(this);
     // A window without its own taskbar button belongs to the main window, as a dialog does.
@@ -73,6 +74,18 @@ void NativeWindow::createControls() {
         if (previous != nullptr) QWidget::setTabOrder(previous, controlAt(index));
         previous = controlAt(index);
     }
+}
+
+void NativeWindow::drawDisabledAsInactive() {
+    // A disabled window (one that waits for the window it opened) takes no input, yet stays on screen as
+    // it was: not greyed out, which would make the disclaimer and the captions unreadable. It is never the
+    // active window, so it is drawn in the inactive colours, as an enabled window in the background is.
+    QPalette colours = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        colours.setBrush(QPalette::Disabled, r, colours.brush(QPalette::Inactive, r));
+    }
+    setPalette(colours);
 }
 
 int NativeWindow::indexOf(const QWidget* control) const {

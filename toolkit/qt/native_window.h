@@ -36,6 +36,7 @@ protected:
 
 private:
     void createControls();
+    void drawDisabledAsInactive();
     bool handleKey(QWidget* focused, QKeyEvent* key);
     ControlNow stateOf(int index) const;
     void focusControl(int index, Qt::FocusReason reason);
