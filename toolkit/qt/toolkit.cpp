@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QMessageBox>
 #include <QRadioButton>
 
 #include "toolkit/qt/controls.h"
+#include "toolkit/qt/message_box.h"
 #include "toolkit/qt/native_window.h"
 #include "toolkit/qt/pictures.h"
 
@@ -64,11 +64,7 @@ int QtToolkit::readValue(ControlRef control) {
 }
 
 void QtToolkit::messageBox(std::string_view prompt, std::string_view title) {
-    QMessageBox box(QMessageBox::NoIcon, fromUtf8(title), fromUtf8(prompt), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowIcon(iconFor(Picture::AppIcon));
+    MessageBox box(fromUtf8(prompt), fromUtf8(title), QApplication::activeWindow());
     box.exec();
 }
 
