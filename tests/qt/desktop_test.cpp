@@ -26,7 +26,7 @@
 namespace zoddle::testing {
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 3000) {
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 2000) {
     for (int waited = 0; !condition(); waited += 20) {
         if (waited >= milliseconds) return false;
         QTest::qWait(20);
@@ -45,6 +45,8 @@ void xdotool(const QStringList& arguments) {
 
 // A click of the real pointer at a point of the screen.
 void clickAt(QPoint global) {
+    // Away first: a move that waits for the pointer to arrive never ends where it already is.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
              QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
@@ -191,6 +193,79 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Orvel", "Form6", "Form6", "Command3", "Orvel", "No comment."},
         TitleCase{"Dorl", "Form6", "Form6", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------
+// A click on a window the program disabled hands the activation on to the window that takes input, as
+// Windows does: the keyboard then works there at once.
+
+// A point of the window's client area that the window above it does not cover.
+QPoint uncoveredPoint(QWidget* window, QWidget* above) {
+    const QRect client = window->geometry();
+    for (int y = client.top() + 10; y < client.bottom(); y += 10)
+        for (int x = client.left() + 10; x < client.right(); x += 10)
+            if (!above->frameGeometry().contains(x, y)) return {x, y};
+    ADD_FAILURE() << "every point of the window is covered";
+    return client.center();
+}
+
+struct HandOnCase {
+    const char* name;
+    const char* opens;     // the window opened, which leaves the next one disabled
+    const char* clicked;   // disabled
+    const char* afterTab;  // the control of the opened window that Tab moves the focus to
+};
+void PrintTo(const HandOnCase& value, std::ostream* out) { *out << value.name; }
+
+class ClickOnADisabledWindow : public ::testing::TestWithParam<HandOnCase> {};
+
+TEST_P(ClickOnADisabledWindow, HandsTheActivationToTheWindowThatTakesInput) {
+    Driver& d = driver();
+    const HandOnCase& c = GetParam();
+    openByClicking(d, c.opens);
+    QWidget* opened = windowWidget(c.opens);
+    QWidget* clicked = windowWidget(c.clicked);
+    ASSERT_TRUE(waitUntil([&] { return framedAndActive(opened) && framedAndActive(clicked) == false; }));
+    ASSERT_FALSE(d.enabled(c.clicked));
+    const std::string focusBefore = d.focused(c.opens);
+
+    clickAt(uncoveredPoint(clicked, opened));
+    QTest::qWait(300);  // whatever the window manager does with the click, it has done it
+    EXPECT_TRUE(waitUntil([&] { return d.active(c.opens); })) << c.opens << " is not the active window";
+    EXPECT_FALSE(d.active(c.clicked));
+    EXPECT_EQ(d.focused(c.opens), focusBefore);
+
+    // The keyboard works in the window that took the activation.
+    pressKey("Tab");
+    EXPECT_TRUE(waitUntil([&] { return d.focused(c.opens) == c.afterTab; }))
+        << "Tab left the focus on '" << d.focused(c.opens) << "'";
+    EXPECT_FALSE(d.enabled(c.clicked));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ClickOnADisabledWindow,
+                         ::testing::Values(HandOnCase{"MainUnderOptions", "Form4", "Form1", "Command2"},
+                                           HandOnCase{"MainUnderHelp", "Form3", "Form1", "Command2"},
+                                           HandOnCase{"MainUnderAbout", "Form2", "Form1", "Command2"},
+                                           HandOnCase{"AboutUnderReadme", "Form5", "Form2", "Command1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While a message box is up, a click on any window of the program brings the box back to the front and
+// the keyboard to it: Enter dismisses it.
+TEST(ClickOnAWindowUnderAMessageBox, HandsTheActivationToTheBox) {
+    Driver& d = driver();
+    openByClicking(d, "Form4");
+    bool boxActiveAfterClick = false;
+    d.whileNextMessageBoxIsUp([&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return framedAndActive(box); }));
+        clickAt(uncoveredPoint(windowWidget("Form1"), box));
+        QTest::qWait(300);
+        boxActiveAfterClick = waitUntil([&] { return box->isActiveWindow(); });
+    });
+    d.click("Form4", "Command3");  // "Register..."
+    EXPECT_TRUE(boxActiveAfterClick);
+    EXPECT_EQ(d.messageBoxes().size(), 1u);
+}
 
 }  // namespace
 }  // namespace zoddle::testing

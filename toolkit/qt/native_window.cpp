@@ -148,6 +148,10 @@ void NativeWindow::showDefaultLookFor(int focused) {
 }
 
 bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) toolkit_.activated(*this);
+        return false;
+    }
     if (event->type() == QEvent::FocusIn) {
         // The focused push button shows that Enter clicks it; any other control gives the look back to
         // the window's Default button.

@@ -18,6 +18,7 @@ public:
     NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription& description, QWidget* owner);
 
     const WindowDescription& description() const { return description_; }
+    int slot() const { return slot_; }
     QWidget* controlAt(int index) const { return controls_[static_cast<std::size_t>(index)]; }
     int indexOf(const QWidget* control) const;
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QRadioButton>
 
 #include "toolkit/qt/controls.h"
@@ -19,6 +20,31 @@ QtToolkit::~QtToolkit() = default;
 std::unique_ptr<NativeWindow> QtToolkit::makeWindow(int slot, const WindowDescription& description,
                                                     NativeWindow* owner) {
     return std::make_unique<NativeWindow>(*this, slot, description, owner);
+}
+
+void QtToolkit::activated(NativeWindow& window) {
+    if (window.isEnabled()) {
+        std::erase(lastActive_, window.slot());
+        lastActive_.insert(lastActive_.begin(), window.slot());
+        return;
+    }
+    QWidget* takesInput = QApplication::activeModalWidget();
+    for (auto slot = lastActive_.begin(); takesInput == nullptr && slot != lastActive_.end(); ++slot) {
+        NativeWindow* other = existing(*slot);
+        if (other != nullptr && other != &window && other->isVisible() && other->isEnabled() && !other->isMinimized())
+            takesInput = other;
+    }
+    if (takesInput == nullptr) return;
+    // After the window manager's own activation has been handled.
+    QPointer<QWidget> target = takesInput;
+    QMetaObject::invokeMethod(
+        takesInput,
+        [target] {
+            if (!target || !target->isVisible()) return;
+            target->raise();
+            target->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtToolkit::showWindow(WindowRef window) {
