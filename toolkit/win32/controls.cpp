@@ -25,7 +25,7 @@ void paintPictureBox(HWND window, HDC dc) {
     const StoredColor back = state != nullptr && state->backColor != kDefaultColor ? state->backColor
                                                                                     : kSystemColorFlag | COLOR_BTNFACE;
     FillRect(dc, &inside, brushFor(back));
-    if (state != nullptr) drawPicture(dc, state->picture, 0, 0);
+    if (state != nullptr) drawPicture(dc, state->picture, 0, 0, dpiOf(window));
     RestoreDC(dc, saved);
 }
 

@@ -451,7 +451,10 @@ private:
             MSG message;
             bool any = false;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                any = true;
+                // The system's own timers tick on as long as they run (mouse tracking over a control
+                // under the pointer: every 10 ms): they are not something that is still to settle.
+                constexpr UINT kSystemTimer = 0x0118;  // WM_SYSTIMER
+                if (message.message != kSystemTimer) any = true;
                 if (message.message != WM_QUIT) win32::dispatch(message);
             }
             if (any) {
