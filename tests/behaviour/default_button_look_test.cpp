@@ -3,6 +3,8 @@
 // (if it has one) is drawn that way again. Read back from the buttons as drawn after real Tab presses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +37,10 @@ TEST_P(DefaultLook, GoesWithTheFocusedPushButton) {
         SCOPED_TRACE("after " + std::to_string(i) + " Tab presses");
         ASSERT_EQ(d.focused(c.window), c.steps[i].focus);
         EXPECT_EQ(d.defaultLook(c.window), c.steps[i].look);
+        if (const char* folder = std::getenv("ZODDLE_SCREENSHOTS")) {
+            std::filesystem::create_directories(folder);
+            d.screenshot(c.window, std::string(folder) + "/" + c.window + "-focus-on-" + c.steps[i].focus + ".png");
+        }
     }
 }
 
