@@ -1,5 +1,7 @@
 #include "toolkit/qt/message_box.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
@@ -27,11 +29,27 @@ int titleRoom(const QString& title) {
     return metrics.horizontalAdvance(title) + 6 * metrics.height();
 }
 
+class MessageBoxAccessible final : public QAccessibleWidget {
+public:
+    explicit MessageBoxAccessible(MessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return static_cast<const MessageBox*>(widget())->prompt();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
+    if (auto* box = dynamic_cast<MessageBox*>(object)) return new MessageBoxAccessible(box);
+    return nullptr;
+}
+
 }  // namespace
 
 MessageBox::MessageBox(const QString& prompt, const QString& title, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
+    static const bool accessible = (QAccessible::installFactory(accessibleFor), true);
+    (void)accessible;
     setObjectName(QStringLiteral("MessageBox"));
     setWindowTitle(title);
     setWindowIcon(iconFor(Picture::AppIcon));
@@ -57,6 +75,12 @@ MessageBox::MessageBox(const QString& prompt, const QString& title, QWidget* par
     text->setGeometry(kMargin, kMargin, textWidth, textHeight);
     ok->setGeometry((width - kButtonWidth) / 2, height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
     setFixedSize(width, height);
+}
+
+void MessageBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 QString MessageBox::prompt() const {

@@ -11,6 +11,9 @@ class MessageBox final : public QDialog {
 public:
     MessageBox(const QString& prompt, const QString& title, QWidget* parent);
     QString prompt() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace zoddle::qt
