@@ -10,7 +10,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX="$root/build/win32/wineprefix"
+# ZODDLE_WINE_PREFIX: another prefix made and set up the same way (the high-density checks keep theirs).
+export WINEPREFIX="${ZODDLE_WINE_PREFIX:-$root/build/win32/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG=-all
 # No Mono or Gecko installer: the program needs neither .NET nor HTML.

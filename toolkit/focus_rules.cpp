@@ -86,4 +86,11 @@ int defaultButton(const WindowDescription& window) {
     return -1;
 }
 
+int defaultLook(const WindowDescription& window, int focused) {
+    if (focused >= 0 && focused < static_cast<int>(window.controls.size()) &&
+        at(window, focused).kind == ControlKind::PushButton)
+        return focused;
+    return defaultButton(window);
+}
+
 }  // namespace zoddle

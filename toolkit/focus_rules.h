@@ -32,4 +32,9 @@ int nextOptionInGroup(const WindowDescription& window, int current, bool forward
 // The push button marked Default (-1: none).
 int defaultButton(const WindowDescription& window);
 
+// The push button that shows the default look (the heavier frame that says what Enter clicks) while the
+// focus is on the given control (-1: on no control): the focused push button itself, otherwise the
+// window's Default button (-1: none shows it).
+int defaultLook(const WindowDescription& window, int focused);
+
 }  // namespace zoddle

@@ -61,6 +61,9 @@ public:
     virtual std::string caption(std::string_view window) = 0;
     virtual std::string caption(std::string_view window, std::string_view control) = 0;
     virtual std::string focused(std::string_view window) = 0;  // the focused control's name, or ""
+    // The push buttons drawn with the default look (the frame that says what Enter clicks), by name,
+    // joined by ","; "" when none.
+    virtual std::string defaultLook(std::string_view window) = 0;
     virtual int value(std::string_view window, std::string_view control) = 0;
     virtual std::string text(std::string_view window, std::string_view control) = 0;  // "\r\n" line ends
     virtual bool ended() = 0;

@@ -88,5 +88,30 @@ TEST(FocusRules, TheDefaultButtonIsTheOneMarked) {
     EXPECT_EQ(defaultButton(WindowDescription{.controls = none}), -1);
 }
 
+TEST(FocusRules, TheDefaultLookGoesWithTheFocusedPushButton) {
+    struct Case {
+        const char* focus;  // "" : no control
+        const char* look;   // "" : no button
+    };
+    constexpr Case kCases[] = {
+        {"Command2", "Command2"},  // another push button takes the look while it has the focus
+        {"Command1", "Command1"},
+        {"Option1", "Command1"},  // anything else hands it back to the Default button
+        {"Label1", "Command1"},
+        {"", "Command1"},
+    };
+    for (const Case& c : kCases) {
+        const int look = defaultLook(kWindow, indexOf(c.focus));
+        EXPECT_EQ(look < 0 ? "" : kControls[static_cast<std::size_t>(look)].name, std::string_view(c.look))
+            << "focus on '" << c.focus << "'";
+    }
+    // A window without a Default button: only a focused push button shows it.
+    static constexpr ControlDescription noDefault[] = {{.name = "Text1", .kind = TextBox},
+                                                       {.name = "Command1", .kind = PushButton}};
+    constexpr WindowDescription window{.controls = noDefault};
+    EXPECT_EQ(defaultLook(window, 1), 1);
+    EXPECT_EQ(defaultLook(window, 0), -1);
+}
+
 }  // namespace
 }  // namespace zoddle

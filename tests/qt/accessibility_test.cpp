@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/behaviour/roads.h"
 #include "tests/qt/qt_widgets.h"
@@ -136,6 +137,29 @@ TEST(States, TellADisabledWindowAndAHiddenPicture) {
     d.doubleClick("Form2", "Picture2");
     EXPECT_TRUE(accessibleOf("Form2", "Picture2")->state().invisible);
     EXPECT_FALSE(accessibleOf("Form2", "Picture1")->state().invisible);
+}
+
+// A message box is an alert: the reader says its title and its prompt, and finds its one button.
+TEST(MessageBoxes, AreAlertsWithTheirTitleAndPrompt) {
+    Driver& d = driver();
+    openByClicking(d, "Form4");
+    QAccessible::Role role = QAccessible::NoRole;
+    std::string name, value;
+    std::vector<std::string> buttons;
+    d.whileNextMessageBoxIsUp([&] {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        role = box->role();
+        name = utf8(box->text(QAccessible::Name));
+        value = utf8(box->text(QAccessible::Value));
+        for (int i = 0; i < box->childCount(); ++i)
+            if (box->child(i)->role() == QAccessible::PushButton) buttons.push_back(utf8(box->child(i)->text(QAccessible::Name)));
+    });
+    d.click("Form4", "Command4");  // "Unregister..."
+    EXPECT_EQ(role, QAccessible::AlertMessage);
+    EXPECT_EQ(name, "Don't you EVER learn?");
+    EXPECT_EQ(value, "Can you say 'bonehead'?");
+    EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -25,7 +25,7 @@ inline std::string utf8(const QString& text) {
 
 inline QWidget* windowWidget(std::string_view window) {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == qs(window) && !qobject_cast<QMessageBox*>(widget)) return widget;
+        if (widget->objectName() == qs(window) && !(qobject_cast<QDialog*>(widget) != nullptr)) return widget;
     ADD_FAILURE() << "no window " << window;
     return nullptr;
 }

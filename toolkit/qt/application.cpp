@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "toolkit/qt/pictures.h"
+#include "toolkit/qt/window_style.h"
 
 namespace zoddle::qt {
 namespace {
@@ -132,7 +133,7 @@ StartWatch::~StartWatch() {
 }
 
 void configureApplication(QApplication& application) {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(new WindowStyle);
     // The layouts were drawn for the classic eight-point dialog font, whose letters are about ten pixels
     // high at 96 dpi; Liberation Sans (Arial's metrics) at 7.5 points is the closest match, and every
     // caption fits its control in it. The program carries the face, so no desktop substitutes another.

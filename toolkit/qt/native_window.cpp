@@ -145,6 +145,7 @@ NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription
                      twipsToPixels(description.height) + frame.top() + frame.bottom());
     setGeometry(QRect(QPoint(twipsToPixels(description.left), twipsToPixels(description.top)), size));
     setFixedSize(size);
+    drawDisabledAsInactive();
     createControls();
     installEventFilter(this);
     // A window without its own taskbar button belongs to the main window, as a dialog does.
@@ -202,6 +203,18 @@ void NativeWindow::createControls() {
     }
 }
 
+void NativeWindow::drawDisabledAsInactive() {
+    // A disabled window (one that waits for the window it opened) takes no input, yet stays on screen as
+    // it was: not greyed out, which would make the disclaimer and the captions unreadable. It is never the
+    // active window, so it is drawn in the inactive colours, as an enabled window in the background is.
+    QPalette colours = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        colours.setBrush(QPalette::Disabled, r, colours.brush(QPalette::Inactive, r));
+    }
+    setPalette(colours);
+}
+
 int NativeWindow::indexOf(const QWidget* control) const {
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i] == control) return static_cast<int>(i);
@@ -255,7 +268,23 @@ void NativeWindow::closeEvent(QCloseEvent* event) {
     if (isEnabled()) toolkit_.deliver(slot_, -1, Event::Close);
 }
 
+void NativeWindow::showDefaultLookFor(int focused) {
+    const int look = defaultLook(description_, focused);
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (auto* button = qobject_cast<QPushButton*>(controls_[i])) button->setDefault(static_cast<int>(i) == look);
+}
+
 bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) toolkit_.activated(*this);
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // The focused push button shows that Enter clicks it; any other control gives the look back to
+        // the window's Default button.
+        if (const int index = indexOf(qobject_cast<QWidget*>(watched)); index >= 0) showDefaultLookFor(index);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     // Keys that a control passed on to its container were seen already, on the control.

@@ -19,6 +19,7 @@ public:
     NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription& description, QWidget* owner);
 
     const WindowDescription& description() const { return description_; }
+    int slot() const { return slot_; }
     QWidget* controlAt(int index) const { return controls_[static_cast<std::size_t>(index)]; }
     int indexOf(const QWidget* control) const;
 
@@ -51,9 +52,11 @@ protected:
 private:
     void createControls();
     std::string_view doubleClickAction(std::string_view control) const;
+    void drawDisabledAsInactive();
     bool handleKey(QWidget* focused, QKeyEvent* key);
     ControlNow stateOf(int index) const;
     void focusControl(int index, Qt::FocusReason reason);
+    void showDefaultLookFor(int focused);
 
     QtToolkit& toolkit_;
     const int slot_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "toolkit/window_instances.h"
 
@@ -23,6 +24,11 @@ public:
     void setPictureVisible(ControlRef pictureBox, bool visible) override;
     int readValue(ControlRef control) override;
     void messageBox(std::string_view prompt, std::string_view title) override;
+    // The window manager made a window active. A disabled window takes no input: the activation goes on
+    // to the window that does (the message box that is up, else the last active window that takes input),
+    // so that the keyboard works there, as on Windows, where a click on a disabled window does so.
+    void activated(NativeWindow& window);
+
     using WindowToolkit::hideWindow;
     using WindowToolkit::minimizeWindow;
     using WindowToolkit::setEnabled;
@@ -31,6 +37,9 @@ public:
 protected:
     std::unique_ptr<NativeWindow> makeWindow(int slot, const WindowDescription& description,
                                              NativeWindow* owner) override;
+
+private:
+    std::vector<int> lastActive_;  // slots, the most recently active first
 };
 
 }  // namespace zoddle::qt

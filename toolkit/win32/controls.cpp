@@ -25,7 +25,7 @@ void paintPictureBox(HWND window, HDC dc) {
     const StoredColor back = state != nullptr && state->backColor != kDefaultColor ? state->backColor
                                                                                     : kSystemColorFlag | COLOR_BTNFACE;
     FillRect(dc, &inside, brushFor(back));
-    if (state != nullptr) drawPicture(dc, state->picture, 0, 0);
+    if (state != nullptr) drawPicture(dc, state->picture, 0, 0, dpiOf(window));
     RestoreDC(dc, saved);
 }
 
@@ -153,11 +153,20 @@ HWND createControl(const ControlDescription& c, HWND parent, int id, const RECT&
     return control;
 }
 
-void drawOwnerDrawnButton(const DRAWITEMSTRUCT& item, StoredColor face) {
+void drawOwnerDrawnButton(const DRAWITEMSTRUCT& item, StoredColor face, bool defaultLook) {
     HDC dc = item.hDC;
     RECT rect = item.rcItem;
     const bool pushed = (item.itemState & ODS_SELECTED) != 0;
-    DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+    if (defaultLook) {
+        FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&rect, -1, -1);
+    }
+    if (defaultLook && pushed) {
+        // Pressed, a default button shows a flat shadow frame, as Windows draws its own.
+        FrameRect(dc, &rect, GetSysColorBrush(COLOR_BTNSHADOW));
+    } else {
+        DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+    }
     RECT inside = rect;
     InflateRect(&inside, -2, -2);
     FillRect(dc, &inside, brushFor(face));

@@ -29,9 +29,9 @@ HBRUSH brushFor(StoredColor color);
 HWND createControl(const ControlDescription& control, HWND parent, int id, const RECT& place);
 
 // A push button that has a BackColor of its own is drawn by its owner: the classic raised face, in
-// that colour.
+// that colour; with the default look, inside the one-pixel window-frame border a default button has.
 bool isOwnerDrawn(const ControlDescription& control);
-void drawOwnerDrawnButton(const DRAWITEMSTRUCT& item, StoredColor face);
+void drawOwnerDrawnButton(const DRAWITEMSTRUCT& item, StoredColor face, bool defaultLook);
 
 LRESULT CALLBACK pictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

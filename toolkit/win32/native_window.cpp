@@ -105,6 +105,7 @@ void NativeWindow::createControls() {
             SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&controlProc)));
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     }
+    defaultLook_ = defaultButton(description_);  // made with BS_DEFPUSHBUTTON
 }
 
 RECT NativeWindow::placeOf(int index) const {
@@ -177,9 +178,27 @@ bool NativeWindow::usable(int index) const {
     return takesFocus(at(index).kind) && state.visible && state.enabled;
 }
 
+void NativeWindow::showDefaultLookFor(int focused) {
+    const int look = defaultLook(description_, focused);
+    if (look == defaultLook_) return;
+    // What the dialog manager does as the focus moves: BS_DEFPUSHBUTTON goes with the focused push button
+    // and back to the Default button when the focus leaves push buttons.
+    for (int index : {defaultLook_, look}) {
+        if (index < 0 || controlAt(index) == nullptr) continue;
+        if (isOwnerDrawn(at(index))) continue;
+        SendMessageW(controlAt(index), BM_SETSTYLE, index == look ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+    const int previous = defaultLook_;
+    defaultLook_ = look;
+    for (int index : {previous, look})
+        if (index >= 0 && controlAt(index) != nullptr && isOwnerDrawn(at(index)))
+            InvalidateRect(controlAt(index), nullptr, TRUE);
+}
+
 void NativeWindow::focusControl(int index) {
     if (index < 0) return;
     focus_ = index;
+    showDefaultLookFor(index);
     // An inactive window only remembers where its focus is; it gets it when it is activated.
     if (GetActiveWindow() == window_) SetFocus(controlAt(index));
 }
@@ -387,6 +406,7 @@ LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message
             break;
         case WM_SETFOCUS:
             focus_ = index;
+            showDefaultLookFor(index);
             break;
         case WM_NCDESTROY:
             // The control's last message: its own procedure gets it, and it has no more of ours.
@@ -410,7 +430,7 @@ LRESULT NativeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             const int index = indexOf(item->hwndItem);
             if (index < 0 || !isOwnerDrawn(at(index))) break;
-            drawOwnerDrawnButton(*item, at(index).backColor);
+            drawOwnerDrawnButton(*item, at(index).backColor, index == defaultLook_);
             return TRUE;
         }
         case WM_CTLCOLORSTATIC: {

@@ -68,6 +68,8 @@ private:
     ControlNow stateOf(int index) const;
     bool usable(int index) const;
     void focusControl(int index);
+    // Gives the default look to the push button defaultLook() names for the focus now.
+    void showDefaultLookFor(int focused);
     void restoreFocus();
     const ControlDescription& at(int index) const { return description_.controls[static_cast<std::size_t>(index)]; }
 
@@ -80,6 +82,7 @@ private:
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
     int focus_ = -1;
+    int defaultLook_ = -1;  // the push button drawn as the default one
     bool shownBefore_ = false;
 };
 

@@ -96,16 +96,64 @@ HICON smallIconFor(Picture picture) {
     return icons[index];
 }
 
-void drawPicture(HDC dc, Picture picture, int x, int y) {
+namespace {
+
+// An icon's two halves, kept for blowing it up: the AND mask (set where the icon is transparent) and the
+// colours (black there).
+struct IconParts {
+    HBITMAP mask = nullptr;
+    HBITMAP colour = nullptr;
+};
+
+const IconParts& partsOf(Picture picture) {
+    static std::array<IconParts, kPictureCount> parts{};
+    static std::array<bool, kPictureCount> taken{};
+    const auto index = static_cast<std::size_t>(picture);
+    if (!taken[index]) {
+        taken[index] = true;
+        ICONINFO info{};
+        if (HICON icon = iconFor(picture); icon != nullptr && GetIconInfo(icon, &info))
+            parts[index] = {info.hbmMask, info.hbmColor};
+    }
+    return parts[index];
+}
+
+// One bitmap stretched onto the DC, each source pixel to a block of whole device pixels.
+void blowUp(HDC dc, int x, int y, int size, HBITMAP bitmap, int bitmapSize, DWORD operation) {
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    StretchBlt(dc, x, y, size, size, source, 0, 0, bitmapSize, bitmapSize, operation);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+}  // namespace
+
+void drawPicture(HDC dc, Picture picture, int x, int y, UINT dpi) {
+    const int saved = SaveDC(dc);
+    SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel: no blending of neighbours
     if (picture == Picture::PortraitPicture) {
         if (const auto& decoded = portrait()) {
             const Bitmap& bitmap = decoded->bitmap;
-            StretchDIBits(dc, x, y, bitmap.width, bitmap.height, 0, 0, bitmap.width, bitmap.height, bitmap.argb.data(),
-                          &decoded->info, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dc, x, y, MulDiv(bitmap.width, static_cast<int>(dpi), 96),
+                          MulDiv(bitmap.height, static_cast<int>(dpi), 96), 0, 0, bitmap.width, bitmap.height,
+                          bitmap.argb.data(), &decoded->info, DIB_RGB_COLORS, SRCCOPY);
         }
-        return;
+    } else if (HICON icon = iconFor(picture)) {
+        const IconParts& parts = partsOf(picture);
+        if (dpi == 96 || parts.mask == nullptr || parts.colour == nullptr) {
+            DrawIconEx(dc, x, y, icon, 32, 32, 0, nullptr, DI_NORMAL);
+        } else {
+            // The classic way of drawing an icon, stretched: the mask keeps the background where the icon
+            // is transparent and clears it elsewhere, the colours go over it.
+            const int size = MulDiv(32, static_cast<int>(dpi), 96);
+            SetTextColor(dc, RGB(0, 0, 0));
+            SetBkColor(dc, RGB(255, 255, 255));
+            blowUp(dc, x, y, size, parts.mask, 32, SRCAND);
+            blowUp(dc, x, y, size, parts.colour, 32, SRCINVERT);
+        }
     }
-    if (HICON icon = iconFor(picture)) DrawIconEx(dc, x, y, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    RestoreDC(dc, saved);
 }
 
 }  // namespace zoddle::win32

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QImage>
 #include <QAbstractTextDocumentLayout>
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -156,6 +158,14 @@ public:
     std::string focused(std::string_view window) override {
         QWidget* focus = windowWidget(window)->focusWidget();
         return focus == nullptr ? std::string{} : utf8(focus->objectName());
+    }
+
+    std::string defaultLook(std::string_view window) override {
+        std::string names;
+        for (QObject* child : windowWidget(window)->findChildren<QPushButton*>())
+            if (static_cast<QPushButton*>(child)->isDefault())
+                names += (names.empty() ? "" : ",") + utf8(child->objectName());
+        return names;
     }
 
     int value(std::string_view window, std::string_view control) override {
@@ -401,12 +411,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-                MessageBoxSeen seen{.title = utf8(box->windowTitle()), .text = utf8(box->text()),
-                                    .hasIcon = box->icon() != QMessageBox::NoIcon,
-                                    .modal = box->windowModality() == Qt::ApplicationModal};
-                for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(utf8(button->text()));
-                boxes_.push_back(seen);
+            if (auto* box = messageBoxOf(watched)) {
+                boxes_.push_back(seen(box));
                 QTimer::singleShot(0, box, [this, box] { dismiss(box); });
             }
         }
@@ -414,14 +420,47 @@ protected:
     }
 
 private:
-    void dismiss(QMessageBox* box) {
+    // A message box is any modal dialog of the program's own: none of its windows is a dialog.
+    static QDialog* messageBoxOf(QObject* object) {
+        auto* box = qobject_cast<QDialog*>(object);
+        return box != nullptr && box->isWindow() ? box : nullptr;
+    }
+
+    // The box as a user sees it, read from its widgets: the text shown, the buttons shown left to right,
+    // and any picture beside the text or on a button.
+    static MessageBoxSeen seen(QDialog* box) {
+        MessageBoxSeen seen{.title = utf8(box->windowTitle()), .modal = box->windowModality() == Qt::ApplicationModal};
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(box)) continue;
+            if (!label->pixmap().isNull() || label->movie() != nullptr) seen.hasIcon = true;
+            if (!label->text().isEmpty()) seen.text += utf8(label->text());
+        }
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(box)) buttons.push_back(button);
+        std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton* a, QAbstractButton* b) {
+            return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();
+        });
+        for (QAbstractButton* button : buttons) {
+            seen.buttons.push_back(utf8(button->text().remove(QLatin1Char('&'))));
+            if (!button->icon().isNull()) seen.hasIcon = true;
+        }
+        return seen;
+    }
+
+    void dismiss(QDialog* box) {
         if (whileUp_) {
             auto whileUp = std::move(whileUp_);
             whileUp_ = nullptr;
             whileUp();
         }
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        if (ok == nullptr) ok = box->buttons().value(0);
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(box) && ok == nullptr) ok = button;
+        if (ok == nullptr) {
+            box->reject();
+            return;
+        }
         QTest::mouseClick(nativeWindow(ok), Qt::LeftButton, {}, centreInWindow(ok));
     }
 
@@ -439,7 +478,7 @@ private:
 
     QWidget* findWindow(std::string_view name) const {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == q(name) && !qobject_cast<QMessageBox*>(widget)) return widget;
+            if (widget->objectName() == q(name) && messageBoxOf(widget) == nullptr) return widget;
         return nullptr;
     }
 

@@ -328,6 +328,30 @@ public:
                           : std::string{};
     }
 
+    std::string defaultLook(std::string_view window) override {
+        NativeWindow& native = nativeWindow(window);
+        std::string names;
+        for (std::size_t i = 0; i < native.description().controls.size(); ++i) {
+            const ControlDescription& c = native.description().controls[i];
+            if (c.kind != ControlKind::PushButton) continue;
+            HWND button = native.controlAt(static_cast<int>(i));
+            const auto style = static_cast<DWORD>(GetWindowLongPtrW(button, GWL_STYLE)) & BS_TYPEMASK;
+            bool look = style == BS_DEFPUSHBUTTON;
+            if (style == BS_OWNERDRAW) {
+                // A button that draws itself shows the look as drawn: the window-frame line along its top.
+                RECT inside;
+                GetClientRect(button, &inside);
+                const Capture drawn = capture(inside.right, inside.bottom,
+                                              [&](HDC memory) { PrintWindow(button, memory, PW_CLIENTONLY); });
+                const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+                const std::uint32_t want = (GetRValue(frame) << 16) | (GetGValue(frame) << 8) | GetBValue(frame);
+                look = drawn.width > 0 && drawn.at(drawn.width / 2, 0) == want;
+            }
+            if (look) names += (names.empty() ? "" : ",") + std::string(c.name);
+        }
+        return names;
+    }
+
     int value(std::string_view window, std::string_view control) override {
         const LRESULT state = SendMessageW(controlWindow(window, control), BM_GETCHECK, 0, 0);
         switch (kindOf(window, control)) {
@@ -568,7 +592,10 @@ private:
             MSG message;
             bool any = false;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                any = true;
+                // The system's own timers tick on as long as they run (mouse tracking over a control
+                // under the pointer: every 10 ms): they are not something that is still to settle.
+                constexpr UINT kSystemTimer = 0x0118;  // WM_SYSTIMER
+                if (message.message != kSystemTimer) any = true;
                 if (message.message != WM_QUIT) win32::dispatch(message);
             }
             if (any) {

@@ -1,0 +1,271 @@
+// The Qt build on a desktop: an X display with a window manager (Openbox) that frames, titles and
+// activates the windows, and input through the X server's test extension (a real pointer and keyboard
+// as far as the program can tell). Run by tests/qt/on_desktop.sh.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/behaviour/roads.h"
+#include "tests/qt/qt_widgets.h"
+
+namespace zoddle::testing {
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 2000) {
+    for (int waited = 0; !condition(); waited += 20) {
+        if (waited >= milliseconds) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Framed by the window manager (it reports the frame's extents), shown and active.
+bool framedAndActive(QWidget* window) {
+    return window->isVisible() && window->isActiveWindow() && window->frameGeometry() != window->geometry();
+}
+
+void xdotool(const QStringList& arguments) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << utf8(arguments.join(QLatin1Char(' ')));
+}
+
+// A click of the real pointer at a point of the screen.
+void clickAt(QPoint global) {
+    // Away first: a move that waits for the pointer to arrive never ends where it already is.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void pressKey(const char* key) {
+    xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+}
+
+void saveShot(const QImage& image, const std::string& name) {
+    if (const char* folder = std::getenv("ZODDLE_SCREENSHOTS")) {
+        std::filesystem::create_directories(folder);
+        image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A message box's title as the window manager draws it in the box's title bar: the same pixels as in
+// the title bar of a window wide enough for any title, so nothing cut and no ellipsis.
+
+// The title bar of a framed window as it is on the screen.
+QImage titleBar(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const int height = window->geometry().top() - frame.top();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), height)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// For each column, whether anything is drawn there: a pixel unlike the most common one of its row (a
+// title bar's background changes from row to row, not from column to column).
+std::vector<bool> inkedColumns(const QImage& bar) {
+    std::vector<bool> inked(static_cast<std::size_t>(bar.width()), false);
+    for (int y = 0; y < bar.height(); ++y) {
+        std::map<QRgb, int> counts;
+        for (int x = 0; x < bar.width(); ++x) ++counts[bar.pixel(x, y)];
+        const QRgb background =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        for (int x = 0; x < bar.width(); ++x)
+            if (bar.pixel(x, y) != background) inked[static_cast<std::size_t>(x)] = true;
+    }
+    return inked;
+}
+
+struct Span {
+    int first = -1, last = -1;  // columns, inclusive
+    int width() const { return last - first + 1; }
+};
+
+// Runs of inked columns, runs closer than `gap` columns joined.
+std::vector<Span> runs(const std::vector<bool>& inked, int gap) {
+    std::vector<Span> found;
+    for (int x = 0; x < static_cast<int>(inked.size()); ++x) {
+        if (!inked[static_cast<std::size_t>(x)]) continue;
+        if (!found.empty() && x - found.back().last <= gap) found.back().last = x;
+        else found.push_back({x, x});
+    }
+    return found;
+}
+
+struct TitleCase {
+    const char* name;
+    const char* opens;                    // the window opened first
+    const char* window; const char* button;  // the click that brings up the box
+    const char* title;
+    const char* prompt;
+};
+void PrintTo(const TitleCase& value, std::ostream* out) { *out << value.name; }
+
+class MessageBoxTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
+    Driver& d = driver();
+    const TitleCase& c = GetParam();
+    const QString title = QString::fromUtf8(c.title);
+
+    // The title in a title bar with room to spare, as the window manager draws it for a box like ours.
+    QWidget reference(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    reference.setWindowTitle(title);
+    reference.setFixedSize(700, 60);
+    reference.move(200, 600);
+    reference.show();
+    reference.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return framedAndActive(&reference); })) << "no window manager frames windows";
+    QTest::qWait(150);
+    const QImage wide = titleBar(&reference);
+    reference.hide();
+    // Its runs of ink, far apart: the window's icon, the title, the close box.
+    const std::vector<Span> parts = runs(inkedColumns(wide), 12);
+    ASSERT_EQ(parts.size(), 3u) << "the window's icon, the title and the close box expected in the title bar";
+    const Span text = parts[1];
+    const int iconEnd = parts.front().last, closeFromRight = wide.width() - parts.back().first;
+
+    openByClicking(d, c.opens);
+    QImage box;
+    d.whileNextMessageBoxIsUp([&] {
+        QWidget* up = QApplication::activeModalWidget();
+        ASSERT_NE(up, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return framedAndActive(up); }));
+        QTest::qWait(150);
+        box = titleBar(up);
+        const QRect frame = up->frameGeometry();
+        saveShot(QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage(),
+                 std::string("message-box-") + c.name);
+    });
+    d.click(c.window, c.button);
+    expectOneOkBox(d, c.title, c.prompt);  // on a desktop too: one OK button, no picture beside it or on it
+    ASSERT_FALSE(box.isNull());
+    saveShot(box, std::string("message-box-title-") + c.name);
+    ASSERT_EQ(box.height(), wide.height());
+
+    // The title in the box's bar: the ink between the icon and the close box, which sit where they do
+    // in the wide bar.
+    std::vector<bool> inked = inkedColumns(box);
+    const int from = iconEnd + 1, to = box.width() - closeFromRight - 1;
+    ASSERT_LT(from, to) << "the box's title bar has no room for a title at all";
+    Span drawn;
+    for (int x = from; x <= to; ++x) {
+        if (!inked[static_cast<std::size_t>(x)]) continue;
+        if (drawn.first < 0) drawn.first = x;
+        drawn.last = x;
+    }
+    ASSERT_GE(drawn.first, 0) << "no title drawn";
+    ASSERT_EQ(drawn.width(), text.width()) << "the title drawn is " << drawn.width() << " px wide, whole it is "
+                                           << text.width() << " px; the box is " << box.width() << " px wide";
+    ASSERT_GT(drawn.first - 1, from) << "the title touches the window's icon";
+    ASSERT_LT(drawn.last + 1, to) << "the title touches the close box";
+    int differing = 0;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < text.width(); ++x)
+            differing += box.pixel(drawn.first + x, y) != wide.pixel(text.first + x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "pixels of the title unlike the whole title's";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, MessageBoxTitle,
+    ::testing::Values(
+        TitleCase{"Register", "Form4", "Form4", "Command3", "Weren't you listening?",
+                  "This program is freeware you dolt!"},
+        TitleCase{"Unregister", "Form4", "Form4", "Command4", "Don't you EVER learn?", "Can you say 'bonehead'?"},
+        TitleCase{"Ebrin", "Form6", "Form6", "Command1", "Ebrin", "I like peanuts"},
+        TitleCase{"Fezz", "Form6", "Form6", "Command2", "Fezz", "Down with capitalism!"},
+        TitleCase{"Orvel", "Form6", "Form6", "Command3", "Orvel", "No comment."},
+        TitleCase{"Dorl", "Form6", "Form6", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------
+// A click on a window the program disabled hands the activation on to the window that takes input, as
+// Windows does: the keyboard then works there at once.
+
+// A point of the window's client area that the window above it does not cover.
+QPoint uncoveredPoint(QWidget* window, QWidget* above) {
+    const QRect client = window->geometry();
+    for (int y = client.top() + 10; y < client.bottom(); y += 10)
+        for (int x = client.left() + 10; x < client.right(); x += 10)
+            if (!above->frameGeometry().contains(x, y)) return {x, y};
+    ADD_FAILURE() << "every point of the window is covered";
+    return client.center();
+}
+
+struct HandOnCase {
+    const char* name;
+    const char* opens;     // the window opened, which leaves the next one disabled
+    const char* clicked;   // disabled
+    const char* afterTab;  // the control of the opened window that Tab moves the focus to
+};
+void PrintTo(const HandOnCase& value, std::ostream* out) { *out << value.name; }
+
+class ClickOnADisabledWindow : public ::testing::TestWithParam<HandOnCase> {};
+
+TEST_P(ClickOnADisabledWindow, HandsTheActivationToTheWindowThatTakesInput) {
+    Driver& d = driver();
+    const HandOnCase& c = GetParam();
+    openByClicking(d, c.opens);
+    QWidget* opened = windowWidget(c.opens);
+    QWidget* clicked = windowWidget(c.clicked);
+    ASSERT_TRUE(waitUntil([&] { return framedAndActive(opened) && framedAndActive(clicked) == false; }));
+    ASSERT_FALSE(d.enabled(c.clicked));
+    const std::string focusBefore = d.focused(c.opens);
+
+    clickAt(uncoveredPoint(clicked, opened));
+    QTest::qWait(300);  // whatever the window manager does with the click, it has done it
+    EXPECT_TRUE(waitUntil([&] { return d.active(c.opens); })) << c.opens << " is not the active window";
+    EXPECT_FALSE(d.active(c.clicked));
+    EXPECT_EQ(d.focused(c.opens), focusBefore);
+
+    // The keyboard works in the window that took the activation.
+    pressKey("Tab");
+    EXPECT_TRUE(waitUntil([&] { return d.focused(c.opens) == c.afterTab; }))
+        << "Tab left the focus on '" << d.focused(c.opens) << "'";
+    EXPECT_FALSE(d.enabled(c.clicked));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ClickOnADisabledWindow,
+                         ::testing::Values(HandOnCase{"MainUnderOptions", "Form4", "Form1", "Command2"},
+                                           HandOnCase{"MainUnderHelp", "Form3", "Form1", "Command2"},
+                                           HandOnCase{"MainUnderAbout", "Form2", "Form1", "Command2"},
+                                           HandOnCase{"AboutUnderReadme", "Form5", "Form2", "Command1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While a message box is up, a click on any window of the program brings the box back to the front and
+// the keyboard to it: Enter dismisses it.
+TEST(ClickOnAWindowUnderAMessageBox, HandsTheActivationToTheBox) {
+    Driver& d = driver();
+    openByClicking(d, "Form4");
+    bool boxActiveAfterClick = false;
+    d.whileNextMessageBoxIsUp([&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return framedAndActive(box); }));
+        clickAt(uncoveredPoint(windowWidget("Form1"), box));
+        QTest::qWait(300);
+        boxActiveAfterClick = waitUntil([&] { return box->isActiveWindow(); });
+    });
+    d.click("Form4", "Command3");  // "Register..."
+    EXPECT_TRUE(boxActiveAfterClick);
+    EXPECT_EQ(d.messageBoxes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace zoddle::testing

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a command the way a desktop user meets the program: on an X display of its own (Xvfb) under a
+# window manager (Openbox) that frames, titles and activates windows, with the Qt build on X11.
+#   on_desktop.sh <command> [arguments]
+# The command starts once the window manager is up; its exit status is this script's.
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 <command> [arguments]" >&2; exit 2; }
+for tool in Xvfb openbox; do
+    command -v "$tool" >/dev/null || { echo "$0: $tool is missing: run scripts/install-deps.sh linux" >&2; exit 127; }
+done
+
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || { echo "$0: Xvfb did not start" >&2; exit 1; }
+    sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+
+# Openbox runs the command once it manages the screen, and leaves when the command is done.
+printf '%q ' "$@" >"$work/command"
+cat >"$work/run" <<SCRIPT
+#!/usr/bin/env bash
+cd $(printf '%q' "$PWD")
+status=0
+$(cat "$work/command") >"$work/output" 2>&1 || status=\$?
+echo "\$status" >"$work/status"
+openbox --exit
+SCRIPT
+chmod +x "$work/run"
+openbox --sm-disable --startup "$work/run" >/dev/null 2>&1 </dev/null
+cat "$work/output" 2>/dev/null || true
+[ -s "$work/status" ] || { echo "$0: the command did not run to its end" >&2; exit 1; }
+exit "$(cat "$work/status")"
