@@ -26,9 +26,9 @@ in_group() {  # the processes still in the group
 # command has it as usual.
 setsid env --default-signal=INT "$root/scripts/wine.sh" run "$program" </dev/null >/dev/null 2>&1 &
 group=$!
-# The main window, shown by this run (its title is the program's).
+# The main window, shown by this run (its title is the program's); a loaded machine may take a while.
 found=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
     if xdotool search --onlyvisible --name '^Zoddle$' >/dev/null 2>&1; then found=1; break; fi
     sleep 0.05
 done
