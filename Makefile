@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs what it needs first.
 .PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench install package \
-	test-asan fuzz fuzz-short soak
+	test-asan fuzz fuzz-short soak web run-web deps-web test-web
 
 JOBS ?= $(shell nproc)
 
@@ -31,6 +31,20 @@ run-win32: build-win32
 
 test-win32: build-win32
 	./scripts/wine.sh ctest --preset win32 -j 1
+
+# The browser build: the page, its loader, the wasm file, pictures and font in build/web.
+deps-web:
+	./scripts/install-deps.sh web
+
+web: deps-web
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+# Serves build/web on this machine only; WEB_PORT=0 picks a free port.
+WEB_PORT ?= 8016
+run-web: web
+	@echo "Zoddle in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops serving)"
+	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 clean:
 	rm -rf build
