@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -137,6 +138,7 @@ public:
 
     void start() override {
         boxes_.clear();
+        aimedAt_.clear();
         whileUp_ = nullptr;
         browser().call("Page.navigate", "{\"url\":" + jsonString(browser().address()) + "}");
         waitFor("document.readyState === 'complete' && typeof ZoddleDesktop !== 'undefined' && "
@@ -218,13 +220,13 @@ public:
     }
 
     void closeBox(std::string_view window) override {
-        const Json at = browser().evaluate("__probe.aim(" + js(std::string(window) + "-close") + ", '')");
+        const Json at = aim(std::string(window) + "-close", "");
         mouse(at["x"].number, at["y"].number, 1);
         afterInput();
     }
 
     void restore(std::string_view window) override {
-        const Json at = browser().evaluate("__probe.aim(" + js(std::string(window) + "-task") + ", '')");
+        const Json at = aim(std::string(window) + "-task", "");
         mouse(at["x"].number, at["y"].number, 1);
         afterInput();
     }
@@ -318,8 +320,15 @@ public:
     }
 
 private:
+    // Where the user aims at a control: its centre, or where it last stood when it is no longer shown
+    // (a user clicks where the button was).
     Json aim(std::string_view window, std::string_view control) {
-        return browser().evaluate("__probe.aim(" + js(window) + ", " + js(control) + ")");
+        const std::string key = std::string(window) + "." + std::string(control);
+        Json at = browser().evaluate("__probe.aim(" + js(window) + ", " + js(control) + ")");
+        if (at.type != Json::Type::Null) return aimedAt_[key] = at;
+        const auto known = aimedAt_.find(key);
+        if (known == aimedAt_.end()) fail("nothing to aim at: " + key);
+        return known->second;
     }
 
     void mouse(double x, double y, int clicks) {
@@ -377,6 +386,7 @@ private:
         waitFor("typeof ZoddleDesktop === 'undefined' || !ZoddleDesktop.busy || !!document.querySelector('.modal-veil')");
         browser().evaluate("new Promise(function (done) { requestAnimationFrame(function () { "
                            "requestAnimationFrame(function () { done(true); }); }); })");
+        for (const auto& [name, at] : browser().evaluate("__probe.allAims()").members) aimedAt_[name] = at;
     }
 
     void waitFor(const std::string& condition) {
@@ -408,6 +418,7 @@ private:
     }
 
     std::unique_ptr<Chromium> browser_;
+    std::map<std::string, Json> aimedAt_;
     std::vector<MessageBoxSeen> boxes_;
     std::function<void()> whileUp_;
     bool insideWhileUp_ = false;

@@ -20,9 +20,22 @@ window.__probe = {
   // The centre of a control as the user aims at it; for an option or check box, its caption.
   aim: function (win, name) {
     var element = name ? this.control(win, name) : this.win(win);
-    if (!element) throw new Error('no ' + win + '.' + name);
+    if (!element || !this.shown(element)) return null;
     var r = element.getBoundingClientRect();
     return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+  },
+  // Every control shown now, by "window.control", with its centre.
+  allAims: function () {
+    var aims = {};
+    var self = this;
+    document.querySelectorAll('#desktop .window').forEach(function (frame) {
+      frame.querySelectorAll('[data-index]').forEach(function (element) {
+        var name = element.id.substring(frame.id.length + 1);
+        var at = self.aim(frame.id, name);
+        if (at) aims[frame.id + '.' + name] = at;
+      });
+    });
+    return aims;
   },
   clientRect: function (win) {
     var r = this.win(win).querySelector('.client').getBoundingClientRect();
