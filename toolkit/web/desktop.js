@@ -59,7 +59,19 @@ var ZoddleDesktop = {
     client.style.width = width + 'px';
     client.style.height = height + 'px';
     frame.append(bar, client);
-    frame.addEventListener('mousedown', function () { self.raise(slot); }, true);
+    frame.addEventListener('mousedown', function (e) {
+      self.raise(slot);
+      // A press on anything that takes no focus (title bar, label, frame, the window's own surface)
+      // activates the window and leaves its focus where it was.
+      var control = self.controlOf(slot, e.target);
+      if (!control || control.classList.contains('label') || control.classList.contains('frame')) {
+        if (e.target.closest('.close-box')) return;
+        e.preventDefault();
+        self.active = slot;
+        self.focusWindow(slot);
+        self.markActive();
+      }
+    }, true);
     frame.addEventListener('focusin', function (e) {
       self.active = slot;
       var w = self.windows[slot];
@@ -399,3 +411,12 @@ var ZoddleDesktop = {
     document.getElementById('start-again').focus();
   }
 };
+
+// A press on the bare desktop or on a disabled window does nothing: in particular the focus stays in
+// the window that has it.
+document.addEventListener('mousedown', function (e) {
+  var target = e.target instanceof Element ? e.target : null;
+  if (target && target.closest('#taskbar, #ended, .modal-veil')) return;
+  var frame = target && target.closest('#desktop .window');
+  if (!frame || frame.inert) e.preventDefault();
+}, true);

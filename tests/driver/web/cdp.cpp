@@ -235,8 +235,8 @@ Chromium::Chromium(const std::string& site, int width, int height) {
         std::vector<std::string> arguments = {browser, "--headless=new", "--remote-debugging-pipe", dataDir, size,
                                               "--no-first-run", "--no-default-browser-check", "--disable-gpu",
                                               "--disable-extensions", "--disable-background-networking",
-                                              "--disable-sync", "--disable-component-update", "--hide-scrollbars",
-                                              "--force-device-scale-factor=1", "--font-render-hinting=none",
+                                              "--disable-sync", "--disable-component-update",
+                                              "--force-device-scale-factor=1",
                                               "--disable-features=Translate,MediaRouter,OptimizationHints",
                                               "--password-store=basic", "--use-mock-keychain"};
         if (::geteuid() == 0) arguments.push_back("--no-sandbox");  // the sandbox refuses to run as root

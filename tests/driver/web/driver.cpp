@@ -148,20 +148,25 @@ public:
         settle();
     }
 
+    // A control that another window covers whole, under a window that cannot come to the front (it
+    // is disabled), cannot be reached by the mouse: nothing is clicked.
     void click(std::string_view window, std::string_view control) override {
         const Json at = aim(window, control);
+        if (at["covered"].boolean) return;
         mouse(at["x"].number, at["y"].number, 1);
         afterInput();
     }
 
     void doubleClick(std::string_view window, std::string_view control) override {
         const Json at = aim(window, control);
+        if (at["covered"].boolean) return;
         mouse(at["x"].number, at["y"].number, 1);
         mouse(at["x"].number, at["y"].number, 2);
         afterInput();
     }
 
-    void press(std::string_view, Key key) override {
+    void press(std::string_view window, Key key) override {
+        if (!keyboardIn(window)) return;
         switch (key) {
             case Key::Enter: keyStroke("Enter", "Enter", 13, 0, "\r"); break;
             case Key::Tab: keyStroke("Tab", "Tab", 9, 0); break;
@@ -176,7 +181,8 @@ public:
         afterInput();
     }
 
-    void type(std::string_view, std::string_view text) override {
+    void type(std::string_view window, std::string_view text) override {
+        if (!keyboardIn(window)) return;
         // One key per character, as typed: a key down carrying the character, then its key up.
         for (std::size_t i = 0; i < text.size();) {
             std::size_t length = 1;
@@ -193,18 +199,21 @@ public:
         afterInput();
     }
 
-    void paste(std::string_view, std::string_view text) override {
+    void paste(std::string_view window, std::string_view text) override {
+        if (!keyboardIn(window)) return;
         browser().evaluate("navigator.clipboard.writeText(" + js(text) + ").then(function () { return true; })");
         keyStroke("v", "KeyV", 86, 2, "", "paste");
         afterInput();
     }
 
-    void cut(std::string_view) override {
+    void cut(std::string_view window) override {
+        if (!keyboardIn(window)) return;
         keyStroke("x", "KeyX", 88, 2, "", "cut");
         afterInput();
     }
 
-    std::string copyAll(std::string_view) override {
+    std::string copyAll(std::string_view window) override {
+        if (!keyboardIn(window)) return {};
         browser().evaluate("navigator.clipboard.writeText('').then(function () { return true; })");
         keyStroke("a", "KeyA", 65, 2, "", "selectAll");
         keyStroke("c", "KeyC", 67, 2, "", "copy");
@@ -220,7 +229,10 @@ public:
     }
 
     void closeBox(std::string_view window) override {
-        const Json at = aim(std::string(window) + "-close", "");
+        Json at = aim(std::string(window) + "-close", "");
+        // Under another window: the user brings this one to the front by its title first.
+        if (at["covered"].boolean && keyboardIn(window)) at = aim(std::string(window) + "-close", "");
+        if (at["covered"].boolean) return;
         mouse(at["x"].number, at["y"].number, 1);
         afterInput();
     }
@@ -237,8 +249,11 @@ public:
     bool exists(std::string_view window) override {
         return browser().evaluate("!!__probe.win(" + js(window) + ")").boolean;
     }
+    // On the desktop, or minimized: gone from the desktop with its taskbar button still there.
     bool visible(std::string_view window) override {
-        return browser().evaluate("(function (w) { return !!w && __probe.shown(w); })(__probe.win(" + js(window) + "))")
+        return browser()
+            .evaluate("(function (w, t) { return !!w && (__probe.shown(w) || (!!t && __probe.shown(t))); })(__probe.win(" +
+                      js(window) + "), document.getElementById(" + js(std::string(window) + "-task") + "))")
             .boolean;
     }
     bool visible(std::string_view window, std::string_view control) override {
@@ -324,11 +339,29 @@ private:
     // (a user clicks where the button was).
     Json aim(std::string_view window, std::string_view control) {
         const std::string key = std::string(window) + "." + std::string(control);
-        Json at = browser().evaluate("__probe.aim(" + js(window) + ", " + js(control) + ")");
+        const std::string where = "__probe.aim(" + js(window) + ", " + js(control) + ")";
+        Json at = browser().evaluate(where);
+        // Another window lies over all of it: the user first brings its window to the front by its title.
+        if (at["covered"].boolean && !control.empty() && keyboardIn(window)) at = browser().evaluate(where);
         if (at.type != Json::Type::Null) return aimedAt_[key] = at;
         const auto known = aimedAt_.find(key);
         if (known == aimedAt_.end()) fail("nothing to aim at: " + key);
         return known->second;
+    }
+
+    // Keys go to the active window. To type into another one the user first clicks its title bar; a
+    // disabled window does not become active that way, and no key reaches it.
+    bool keyboardIn(std::string_view window) {
+        // While a message box is up, it is the active window.
+        const std::string isActive = "(function (w) { return !!w && __probe.shown(w) && w.classList.contains('active') && "
+                                     "!document.querySelector('.modal-veil'); })"
+                                     "(__probe.win(" + js(window) + "))";
+        if (browser().evaluate(isActive).boolean) return true;
+        const Json bar = browser().evaluate("__probe.titleAim(" + js(window) + ")");
+        if (bar.type == Json::Type::Null) return false;
+        mouse(bar["x"].number, bar["y"].number, 1);
+        settle();
+        return browser().evaluate(isActive).boolean;
     }
 
     void mouse(double x, double y, int clicks) {

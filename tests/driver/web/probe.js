@@ -22,7 +22,28 @@ window.__probe = {
     var element = name ? this.control(win, name) : this.win(win);
     if (!element || !this.shown(element)) return null;
     var r = element.getBoundingClientRect();
-    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+    var frame = this.win(win) || element;
+    // The centre if the window is not covered there by another one; else the first uncovered point of
+    // a grid over the control; null when another window covers all of it.
+    var fractions = [0.5, 0.25, 0.75, 0.1, 0.9];
+    for (var i = 0; i < fractions.length; ++i)
+      for (var j = 0; j < fractions.length; ++j) {
+        var x = r.left + r.width * fractions[j], y = r.top + r.height * fractions[i];
+        var hit = document.elementFromPoint(x, y);
+        if (hit && (frame.contains(hit) || element.contains(hit))) return {x: x, y: y};
+      }
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2, covered: true};
+  },
+  // A point of the title bar that no other window covers (not on the close box), or null.
+  titleAim: function (win) {
+    var frame = this.win(win);
+    if (!frame || !this.shown(frame)) return null;
+    var r = frame.querySelector('.titlebar').getBoundingClientRect();
+    for (var x = r.left + 4; x < r.right - 24; x += 8) {
+      var hit = document.elementFromPoint(x, r.top + r.height / 2);
+      if (hit && frame.contains(hit)) return {x: x, y: r.top + r.height / 2};
+    }
+    return null;
   },
   // Every control shown now, by "window.control", with its centre.
   allAims: function () {
@@ -56,7 +77,14 @@ window.__probe = {
   focused: function (win) {
     var frame = this.win(win);
     var node = document.activeElement;
-    if (!frame || !node || !frame.contains(node)) return '';
+    if (!frame) return '';
+    if (!node || !frame.contains(node)) {
+      // Not the window with the keyboard: the control that has the focus in it, and gets the keys once
+      // the window is active again.
+      var w = ZoddleDesktop.windows[this.slotOf(win)];
+      var kept = w && w.lastFocus >= 0 ? w.controls[w.lastFocus] : null;
+      return kept ? kept.id.substring(win.length + 1) : '';
+    }
     for (; node && node !== frame; node = node.parentNode)
       if (node.id && node.id.indexOf(win + '-') === 0 && node.dataset.index !== undefined)
         return node.id.substring(win.length + 1);
