@@ -11,7 +11,7 @@ build: deps-linux
 	cmake --preset linux >/dev/null
 	cmake --build --preset linux -j $(JOBS)
 
-test: test-linux test-win32 fuzz-short
+test: test-linux test-win32 test-web fuzz-short
 
 test-linux: build
 	ctest --preset linux -j $(JOBS)
@@ -39,6 +39,13 @@ deps-web:
 web: deps-web
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
+
+# The behaviour suite on the page, in headless Chromium with real browser input; screenshots of every
+# window in build/web/screenshots.
+test-web: web
+	cmake --preset web-test >/dev/null
+	cmake --build --preset web-test -j $(JOBS)
+	ctest --preset web-test -j $(JOBS)
 
 # Serves build/web on this machine only; WEB_PORT=0 picks a free port.
 WEB_PORT ?= 8016

@@ -286,7 +286,13 @@ var ZoddleDesktop = {
   restore: function (slot) {
     if (this.busy || this.ended) return;
     var w = this.windows[slot];
-    if (!w.frame.hidden && !w.minimized) { this.raise(slot); this.active = slot; this.focusWindow(slot); return; }
+    if (!w.frame.hidden && !w.minimized) {
+      this.raise(slot);
+      this.active = slot;
+      this.focusWindow(slot);
+      this.markActive();
+      return;
+    }
     if (!w.minimized) return;
     this.show(slot, -1);
   },

@@ -357,8 +357,11 @@ private:
                                      "!document.querySelector('.modal-veil'); })"
                                      "(__probe.win(" + js(window) + "))";
         if (browser().evaluate(isActive).boolean) return true;
-        const Json bar = browser().evaluate("__probe.titleAim(" + js(window) + ")");
-        if (bar.type == Json::Type::Null) return false;
+        Json bar = browser().evaluate("__probe.titleAim(" + js(window) + ")");
+        // Its title bar lies under other windows: a window with a taskbar button comes up by that.
+        if (bar.type == Json::Type::Null)
+            bar = browser().evaluate("__probe.aim(" + js(std::string(window) + "-task") + ", '')");
+        if (bar.type == Json::Type::Null || bar["covered"].boolean) return false;
         mouse(bar["x"].number, bar["y"].number, 1);
         settle();
         return browser().evaluate(isActive).boolean;
