@@ -207,3 +207,6 @@ echo "main_window_paint_ms: $(median main_window_paint_ms "$f")"
 echo "runs: $qt_runs Qt and $runs Wine start-ups counted after $warmup warm-ups, alternating program and" \
     "reference; $first_open_runs processes per first-open road"
 echo "goals_missed: ${missed[*]:-none}"
+
+# ---- the browser build: transfer size and first paint against a bare page ----
+"$root/bench/web_bench.sh" || echo "web_first_paint: n/a (bench/web_bench.sh failed)"
