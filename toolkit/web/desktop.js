@@ -8,7 +8,6 @@ var ZoddleDesktop = {
   busy: false,        // a handler is running (or waits in a message box): no further input reaches it
   ended: false,
   active: -1,
-  boxes: [],          // every message box of this run, for whoever wants to read them back
   module: null,
 
   desktop: function () { return document.getElementById('desktop'); },
@@ -29,6 +28,7 @@ var ZoddleDesktop = {
     frame.className = 'window';
     frame.id = name;
     frame.hidden = true;
+    frame.tabIndex = -1;  // holds the keyboard when no control of it can
     frame.setAttribute('role', 'dialog');
     frame.setAttribute('aria-labelledby', name + '-title');
     var bar = document.createElement('div');
@@ -113,99 +113,98 @@ var ZoddleDesktop = {
   createControl: function (slot, index, kind, container, x, y, width, height, stacking, caption, text, value,
                            isDefault, backColor, borderStyle, alignment, locked, maxLength, pictureUrl,
                            pictureText, groupName, windowTitle) {
-      var w = ZoddleDesktop.windows[slot];
-      var back = backColor;
-      var element;
-      var labelled = function (type) {
-          var label = document.createElement('label');
-          var input = document.createElement('input');
-          input.type = type;
-          var span = document.createElement('span');
-          span.className = 'caption';
-          span.textContent = caption;
-          label.append(input, span);
-          return label;
-      };
-      switch (kind) {
-          case 0:
-              element = document.createElement('button');
-              element.type = 'button';
-              element.className = 'push';
-              var face = document.createElement('span');
-              face.className = 'caption';
-              face.textContent = caption;
-              element.append(face);
-              if (isDefault) element.classList.add('default');
-              if (back) element.style.backgroundColor = back;
-              element.addEventListener('click', function () { ZoddleDesktop.deliver(slot, index, 0); });
-              break;
-          case 1:
-              element = document.createElement('div');
-              element.className = 'label';
-              element.textContent = caption;
-              element.style.textAlign = ['left', 'right', 'center'][alignment];
-              if (borderStyle === 1) element.classList.add('single-border');
-              if (back) element.style.backgroundColor = back;
-              break;
-          case 2:
-              element = document.createElement('fieldset');
-              element.className = 'frame';
-              var legend = document.createElement('legend');
-              legend.textContent = caption;
-              element.append(legend);
-              break;
-          case 3:
-              element = document.createElement('div');
-              element.className = 'picture';
-              element.tabIndex = 0;
-              element.setAttribute('role', 'img');
-              element.setAttribute('aria-label', pictureText);
-              if (back) element.style.backgroundColor = back;
-              var url = pictureUrl;
-              if (url) {
-                  var img = document.createElement('img');
-                  img.src = url;
-                  img.alt = '';
-                  img.draggable = false;
-                  element.append(img);
-              }
-              element.addEventListener('dblclick', function (e) {
-                  if (e.button === 0) ZoddleDesktop.deliver(slot, index, 1);
-              });
-              element.addEventListener('mousedown', function () { element.focus(); });
-              break;
-          case 4:
-              element = document.createElement('textarea');
-              element.className = 'text';
-              element.value = text.split('\r\n').join('\n');
-              element.spellcheck = false;
-              element.readOnly = !!locked;
-              if (maxLength > 0) element.maxLength = maxLength;
-              // No label names a text box here; the window it fills does.
-              element.setAttribute('aria-label', windowTitle);
-              element.setSelectionRange(0, 0);
-              break;
-          case 5:
-              element = labelled('radio');
-              element.className = 'option';
-              element.firstChild.name = groupName;
-              element.firstChild.checked = value === -1;
-              break;
-          case 6:
-              element = labelled('checkbox');
-              element.className = 'check';
-              element.firstChild.checked = value === 1;
-              element.firstChild.indeterminate = value === 2;
-              break;
-      }
-      element.dataset.index = String(index);
-      element.style.left = x + 'px';
-      element.style.top = y + 'px';
-      element.style.width = width + 'px';
-      element.style.height = height + 'px';
-      element.style.zIndex = String(stacking);
-      w.controls[index] = element;
-      (container < 0 ? w.client : w.controls[container]).append(element);
+    var w = ZoddleDesktop.windows[slot];
+    var element;
+    var labelled = function (type) {
+      var label = document.createElement('label');
+      var input = document.createElement('input');
+      input.type = type;
+      var span = document.createElement('span');
+      span.className = 'caption';
+      span.textContent = caption;
+      label.append(input, span);
+      return label;
+    };
+    switch (kind) {
+      case 0:
+        element = document.createElement('button');
+        element.type = 'button';
+        element.className = 'push';
+        var face = document.createElement('span');
+        face.className = 'caption';
+        face.textContent = caption;
+        element.append(face);
+        if (isDefault) element.classList.add('default');
+        if (backColor) element.style.backgroundColor = backColor;
+        element.addEventListener('click', function () { ZoddleDesktop.deliver(slot, index, 0); });
+        break;
+      case 1:
+        element = document.createElement('div');
+        element.className = 'label';
+        element.textContent = caption;
+        element.style.textAlign = ['left', 'right', 'center'][alignment];
+        if (borderStyle === 1) element.classList.add('single-border');
+        if (backColor) element.style.backgroundColor = backColor;
+        break;
+      case 2:
+        element = document.createElement('fieldset');
+        element.className = 'frame';
+        var legend = document.createElement('legend');
+        legend.textContent = caption;
+        element.append(legend);
+        break;
+      case 3:
+        element = document.createElement('div');
+        element.className = 'picture';
+        element.tabIndex = 0;
+        element.setAttribute('role', 'img');
+        element.setAttribute('aria-label', pictureText);
+        if (backColor) element.style.backgroundColor = backColor;
+        var url = pictureUrl;
+        if (url) {
+          var img = document.createElement('img');
+          img.src = url;
+          img.alt = '';
+          img.draggable = false;
+          element.append(img);
+        }
+        element.addEventListener('dblclick', function (e) {
+          if (e.button === 0) ZoddleDesktop.deliver(slot, index, 1);
+        });
+        element.addEventListener('mousedown', function () { element.focus(); });
+        break;
+      case 4:
+        element = document.createElement('textarea');
+        element.className = 'text';
+        element.value = text.split('\r\n').join('\n');
+        element.spellcheck = false;
+        element.readOnly = !!locked;
+        if (maxLength > 0) element.maxLength = maxLength;
+        // No label names a text box here; the window it fills does.
+        element.setAttribute('aria-label', windowTitle);
+        element.setSelectionRange(0, 0);
+        break;
+      case 5:
+        element = labelled('radio');
+        element.className = 'option';
+        element.firstChild.name = groupName;
+        element.firstChild.checked = value === -1;
+        break;
+      case 6:
+        element = labelled('checkbox');
+        element.className = 'check';
+        element.firstChild.checked = value === 1;
+        element.firstChild.indeterminate = value === 2;
+        break;
+    }
+    element.dataset.index = String(index);
+    element.style.left = x + 'px';
+    element.style.top = y + 'px';
+    element.style.width = width + 'px';
+    element.style.height = height + 'px';
+    element.style.zIndex = String(stacking);
+    w.controls[index] = element;
+    (container < 0 ? w.client : w.controls[container]).append(element);
   },
 
   // The control element a DOM node belongs to (the node itself, or the control holding it).
@@ -352,7 +351,6 @@ var ZoddleDesktop = {
   // user dismisses it.
   messageBox: function (prompt, title) {
     var self = this;
-    this.boxes.push({title: title, text: prompt});
     return new Promise(function (resolve) {
       var previous = document.activeElement;
       var desktop = self.desktop();
