@@ -9,7 +9,7 @@ linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev xvfb xauth font
 win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest wine wine32:i386 fonts-wine fonts-liberation2
        xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick)
 # The browser build (Emscripten with its own clang, lld and binaryen) and Chromium that the tests drive.
-web=(cmake ninja-build g++ emscripten nodejs node-acorn fonts-liberation2 python3 chromium libgtest-dev zlib1g-dev)
+web=(cmake ninja-build g++ emscripten nodejs node-acorn fonts-liberation2 woff2 python3 chromium libgtest-dev zlib1g-dev)
 bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
        g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine)
 

@@ -26,10 +26,19 @@ set_property(TARGET zoddle APPEND PROPERTY LINK_DEPENDS ${zoddle_web_desktop})
 
 find_file(ZODDLE_WEB_FONT LiberationSans-Regular.ttf
     PATHS /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation REQUIRED NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+# The font goes out as WOFF2: a third of the TrueType file's bytes.
+find_program(ZODDLE_WOFF2_COMPRESS woff2_compress REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(zoddle_web_font ${ZODDLE_WEB_SITE}/LiberationSans-Regular.woff2)
+add_custom_command(OUTPUT ${zoddle_web_font}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZODDLE_WEB_SITE}
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZODDLE_WEB_FONT} ${CMAKE_BINARY_DIR}/LiberationSans-Regular.ttf
+    COMMAND ${ZODDLE_WOFF2_COMPRESS} ${CMAKE_BINARY_DIR}/LiberationSans-Regular.ttf >/dev/null
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/LiberationSans-Regular.woff2 ${zoddle_web_font}
+    DEPENDS ${ZODDLE_WEB_FONT}
+    COMMENT "The page's font as WOFF2")
 set(zoddle_web_files
     ${PROJECT_SOURCE_DIR}/toolkit/web/page/index.html
-    ${PROJECT_SOURCE_DIR}/toolkit/web/page/zoddle.css
-    ${ZODDLE_WEB_FONT})
+    ${PROJECT_SOURCE_DIR}/toolkit/web/page/zoddle.css)
 set(zoddle_web_pictures app_icon corner_icon prize_icon_yellow prize_icon_green prize_icon_orange)
 list(TRANSFORM zoddle_web_pictures PREPEND ${PROJECT_SOURCE_DIR}/assets/)
 list(TRANSFORM zoddle_web_pictures APPEND .ico)
@@ -37,5 +46,5 @@ add_custom_target(zoddle_web_site ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZODDLE_WEB_SITE}/assets
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${zoddle_web_files} ${ZODDLE_WEB_SITE}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${zoddle_web_pictures} ${ZODDLE_WEB_SITE}/assets
-    DEPENDS ${zoddle_web_files} ${zoddle_web_pictures}
+    DEPENDS ${zoddle_web_files} ${zoddle_web_pictures} ${zoddle_web_font}
     COMMENT "The page and its files in ${ZODDLE_WEB_SITE}")

@@ -127,8 +127,11 @@ window.__probe = {
     if (!element) return 'missing';
     var style = getComputedStyle(element);
     var family = style.fontFamily;
-    if (!document.fonts.check(style.fontSize + ' ' + family) || family.indexOf('Zoddle Sans') < 0)
-      return 'not in the page font: ' + family;
+    var carried = Array.from(document.fonts).filter(function (face) {
+      return face.family.replace(/"/g, '') === 'Zoddle Sans' && face.status === 'loaded';
+    });
+    if (carried.length === 0 || family.indexOf('Zoddle Sans') < 0)
+      return 'not in the font the page carries: ' + family;
     var caption = element.querySelector('.caption, legend');
     var range = document.createRange();
     var box = element.getBoundingClientRect();
