@@ -47,7 +47,7 @@ test-web: web
 	cmake --build --preset web-test -j $(JOBS)
 	ctest --preset web-test -j $(JOBS)
 
-# Serves build/web on this machine only; WEB_PORT=0 picks a free port.
+# Serves build/web on this machine only (WEB_PORT=... for another port).
 WEB_PORT ?= 8016
 run-web: web
 	@echo "Zoddle in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops serving)"
