@@ -322,6 +322,8 @@ var ZoddleDesktop = {
     var w = this.windows[slot];
     w.title.textContent = text;
     if (w.taskbar) w.taskbar.lastChild.textContent = text;
+    // The browser's tab reads like the main window's taskbar button.
+    if (slot === 0) document.title = text;
   },
 
   // Tab, Shift+Tab, the arrows, Enter and Escape are the program's; C++ answers what they do.

@@ -59,6 +59,9 @@ TEST(Page, SaysTheProgramHasEndedAndStartsItAgainFresh) {
     d.click("Form4", "Option3");
     d.click("Form4", "Command1");
     ASSERT_EQ(d.caption("Form1"), "Zoddelmann");
+    // The browser's tab and the taskbar strip follow the main window's title.
+    EXPECT_EQ(browser.evaluate("document.title").string, "Zoddelmann");
+    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-task').textContent").string, "Zoddelmann");
     d.click("Form1", "Command2");
     ASSERT_TRUE(d.ended());
     EXPECT_EQ(browser.evaluate("document.getElementById('ended').innerText").string.find("Zoddle has ended."), 0u);
@@ -72,6 +75,7 @@ TEST(Page, SaysTheProgramHasEndedAndStartsItAgainFresh) {
     browser.evaluate("1");
     // A fresh run: the design captions, and no window but the main one made.
     EXPECT_EQ(browser.evaluate("document.getElementById('Form1-title').textContent").string, "Zoddle");
+    EXPECT_EQ(browser.evaluate("document.title").string, "Zoddle");
     EXPECT_EQ(browser.evaluate("document.getElementById('Form1-Command1').textContent").string, "Zoddle");
     EXPECT_FALSE(browser.evaluate("!!document.getElementById('Form4')").boolean);
 }
