@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs what it needs first.
 .PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench install uninstall package \
-	test-asan fuzz fuzz-short soak
+	test-asan fuzz fuzz-short soak web run-web deps-web test-web
 
 JOBS ?= $(shell nproc)
 
@@ -18,7 +18,7 @@ build: deps-linux
 	cmake --preset linux >/dev/null
 	cmake --build --preset linux -j $(JOBS)
 
-test: test-linux test-win32 fuzz-short
+test: test-linux test-win32 test-web fuzz-short
 
 test-linux: build
 	ctest --preset linux -j $(JOBS)
@@ -38,6 +38,27 @@ run-win32: build-win32
 
 test-win32: build-win32
 	./scripts/wine.sh ctest --preset win32 -j 1
+
+# The browser build: the page, its loader, the wasm file, pictures and font in build/web.
+deps-web:
+	./scripts/install-deps.sh web
+
+web: deps-web
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+# The behaviour suite on the page, in headless Chromium with real browser input; screenshots of every
+# window in build/web/screenshots.
+test-web: web
+	cmake --preset web-test >/dev/null
+	cmake --build --preset web-test -j $(JOBS)
+	ctest --preset web-test -j $(JOBS)
+
+# Serves build/web on this machine only (WEB_PORT=... for another port).
+WEB_PORT ?= 8016
+run-web: web
+	@echo "Zoddle in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops serving)"
+	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 clean:
 	rm -rf build

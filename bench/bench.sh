@@ -236,3 +236,6 @@ echo "runs: $qt_runs Qt and $runs Wine start-ups counted after $warmup warm-ups,
     "reference; $first_open_runs processes per first-open road; intervals: bootstrap 95 %, 2000 resamples"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "goals_missed: ${missed[*]:-none}"
+
+# ---- the browser build: transfer size and first paint against a bare page ----
+"$root/bench/web_bench.sh" || echo "web_first_paint: n/a (bench/web_bench.sh failed)"

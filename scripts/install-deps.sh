@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those still missing; as root or through
-# sudo. Usage: install-deps.sh [linux|win32|all|bench]  (bench: what `make bench` needs, not part of all)
+# sudo. Usage: install-deps.sh [linux|win32|web|all|bench]  (bench: what `make bench` needs, not part of all)
 set -euo pipefail
 what=${1:-all}
 
@@ -13,15 +13,18 @@ linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libgtest-dev xvfb
 win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest wine wine32:i386 fonts-wine fonts-liberation2
        xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick
        libstb-dev wixl x11-utils)  # the PNG writer; the MSI package; xprop
+# The browser build (Emscripten with its own clang, lld and binaryen) and Chromium that the tests drive.
+web=(cmake ninja-build g++ emscripten nodejs node-acorn fonts-liberation2 woff2 python3 chromium libgtest-dev zlib1g-dev)
 bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
        g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine openbox)
 
 case $what in
     linux) wanted=("${linux[@]}") ;;
     win32) wanted=("${win32[@]}") ;;
-    all) wanted=("${linux[@]}" "${win32[@]}") ;;
+    web) wanted=("${web[@]}") ;;
+    all) wanted=("${linux[@]}" "${win32[@]}" "${web[@]}") ;;
     bench) wanted=("${bench[@]}") ;;
-    *) echo "usage: $0 [linux|win32|all|bench]" >&2; exit 2 ;;
+    *) echo "usage: $0 [linux|win32|web|all|bench]" >&2; exit 2 ;;
 esac
 
 missing=()

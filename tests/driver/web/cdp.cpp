@@ -1,0 +1,347 @@
+#include "tests/driver/web/cdp.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace zoddle::testing {
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what);
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : text_(text) {}
+
+    Json value() {
+        space();
+        if (at_ >= text_.size()) fail("JSON: unexpected end");
+        Json result;
+        const char c = text_[at_];
+        if (c == '{') {
+            result.type = Json::Type::Object;
+            ++at_;
+            space();
+            if (peek() == '}') { ++at_; return result; }
+            for (;;) {
+                space();
+                std::string key = string();
+                space();
+                expect(':');
+                result.members.emplace_back(std::move(key), value());
+                space();
+                if (peek() == ',') { ++at_; continue; }
+                expect('}');
+                return result;
+            }
+        }
+        if (c == '[') {
+            result.type = Json::Type::Array;
+            ++at_;
+            space();
+            if (peek() == ']') { ++at_; return result; }
+            for (;;) {
+                result.items.push_back(value());
+                space();
+                if (peek() == ',') { ++at_; continue; }
+                expect(']');
+                return result;
+            }
+        }
+        if (c == '"') {
+            result.type = Json::Type::String;
+            result.string = string();
+            return result;
+        }
+        if (text_.substr(at_, 4) == "true") { at_ += 4; result.type = Json::Type::Bool; result.boolean = true; return result; }
+        if (text_.substr(at_, 5) == "false") { at_ += 5; result.type = Json::Type::Bool; return result; }
+        if (text_.substr(at_, 4) == "null") { at_ += 4; return result; }
+        const std::size_t start = at_;
+        while (at_ < text_.size() && std::strchr("+-0123456789.eE", text_[at_]) != nullptr) ++at_;
+        if (start == at_) fail("JSON: unexpected character");
+        result.type = Json::Type::Number;
+        result.number = std::strtod(std::string(text_.substr(start, at_ - start)).c_str(), nullptr);
+        return result;
+    }
+
+private:
+    char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+    void space() {
+        while (at_ < text_.size() && std::strchr(" \t\r\n", text_[at_]) != nullptr) ++at_;
+    }
+    void expect(char c) {
+        if (peek() != c) fail(std::string("JSON: expected ") + c);
+        ++at_;
+    }
+    unsigned hex4() {
+        if (at_ + 4 > text_.size()) fail("JSON: short escape");
+        const unsigned value = static_cast<unsigned>(std::stoul(std::string(text_.substr(at_, 4)), nullptr, 16));
+        at_ += 4;
+        return value;
+    }
+    static void utf8(std::string& out, unsigned code) {
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    std::string string() {
+        expect('"');
+        std::string out;
+        while (at_ < text_.size() && text_[at_] != '"') {
+            char c = text_[at_++];
+            if (c != '\\') { out += c; continue; }
+            if (at_ >= text_.size()) break;
+            c = text_[at_++];
+            switch (c) {
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'u': {
+                    unsigned code = hex4();
+                    if (code >= 0xD800 && code < 0xDC00 && text_.substr(at_, 2) == "\\u") {
+                        at_ += 2;
+                        code = 0x10000 + ((code - 0xD800) << 10) + (hex4() - 0xDC00);
+                    }
+                    utf8(out, code);
+                    break;
+                }
+                default: out += c;
+            }
+        }
+        expect('"');
+        return out;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+const Json kNull;
+
+void writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written <= 0) fail("the browser's pipe is closed");
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+const Json& Json::operator[](std::string_view key) const {
+    for (const auto& [name, value] : members)
+        if (name == key) return value;
+    return kNull;
+}
+
+bool Json::has(std::string_view key) const {
+    for (const auto& member : members)
+        if (member.first == key) return true;
+    return false;
+}
+
+Json Json::parse(std::string_view text) {
+    return Parser(text).value();
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+Chromium::Chromium(const std::string& site, int width, int height) {
+    // The server: python3's http.server on a port the system picks, this machine only.
+    int serverOut[2];
+    if (::pipe(serverOut) != 0) fail("pipe");
+    server_ = ::fork();
+    if (server_ == 0) {
+        ::dup2(serverOut[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::close(serverOut[0]);
+        ::execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                 site.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(serverOut[1]);
+    std::string line;
+    for (char c; line.find('\n') == std::string::npos && ::read(serverOut[0], &c, 1) == 1;) line += c;
+    const std::size_t port = line.find(" port ");
+    if (port == std::string::npos) fail("http.server did not start: " + line);
+    address_ = "http://127.0.0.1:" + std::to_string(std::atoi(line.c_str() + port + 6)) + "/";
+    ::close(serverOut[0]);
+
+    // The browser, headless, with a profile of its own for this run.
+    char profile[] = "/tmp/zoddle-chromium-XXXXXX";
+    if (::mkdtemp(profile) == nullptr) fail("mkdtemp");
+    profile_ = profile;
+    int commands[2], answers[2];
+    if (::pipe(commands) != 0 || ::pipe(answers) != 0) fail("pipe");
+    const std::string size = "--window-size=" + std::to_string(width) + "," + std::to_string(height);
+    const std::string dataDir = "--user-data-dir=" + profile_;
+    browser_ = ::fork();
+    if (browser_ == 0) {
+        ::dup2(commands[0], 3);
+        ::dup2(answers[1], 4);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        for (int fd : {commands[0], commands[1], answers[0], answers[1], null})
+            if (fd > 4) ::close(fd);
+        const char* browser = std::getenv("ZODDLE_CHROMIUM");
+        if (browser == nullptr || *browser == '\0') browser = "chromium";
+        std::vector<std::string> arguments = {browser, "--headless=new", "--remote-debugging-pipe", dataDir, size,
+                                              "--no-first-run", "--no-default-browser-check", "--disable-gpu",
+                                              "--disable-extensions", "--disable-background-networking",
+                                              "--disable-sync", "--disable-component-update",
+                                              "--force-device-scale-factor=1",
+                                              "--disable-features=Translate,MediaRouter,OptimizationHints",
+                                              "--password-store=basic", "--use-mock-keychain"};
+        if (::geteuid() == 0) arguments.push_back("--no-sandbox");  // the sandbox refuses to run as root
+        arguments.push_back("about:blank");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(commands[0]);
+    ::close(answers[1]);
+    toBrowser_ = commands[1];
+    fromBrowser_ = answers[0];
+    ::signal(SIGPIPE, SIG_IGN);
+
+    const Json targets = callBrowser("Target.getTargets");
+    std::string page;
+    for (const Json& target : targets["targetInfos"].items)
+        if (target["type"].string == "page") page = target["targetId"].string;
+    if (page.empty()) page = callBrowser("Target.createTarget", R"({"url":"about:blank"})")["targetId"].string;
+    session_ = callBrowser("Target.attachToTarget", "{\"targetId\":" + jsonString(page) + ",\"flatten\":true}")["sessionId"]
+                   .string;
+    call("Page.enable");
+    call("Runtime.enable");
+    // Headless pages have no window focus of their own: let the page behave as the focused one.
+    call("Emulation.setFocusEmulationEnabled", R"({"enabled":true})");
+    callBrowser("Browser.grantPermissions",
+                "{\"origin\":" + jsonString(address_.substr(0, address_.size() - 1)) +
+                    ",\"permissions\":[\"clipboardReadWrite\",\"clipboardSanitizedWrite\"]}");
+}
+
+Chromium::~Chromium() {
+    if (browser_ > 0) {
+        try {
+            callBrowser("Browser.close");
+        } catch (const std::exception&) {
+        }
+        for (int i = 0; i < 50 && ::waitpid(browser_, nullptr, WNOHANG) == 0; ++i) ::usleep(20000);
+        if (::waitpid(browser_, nullptr, WNOHANG) == 0) {
+            ::kill(browser_, SIGKILL);
+            ::waitpid(browser_, nullptr, 0);
+        }
+    }
+    if (server_ > 0) {
+        ::kill(server_, SIGTERM);
+        ::waitpid(server_, nullptr, 0);
+    }
+    if (toBrowser_ >= 0) ::close(toBrowser_);
+    if (fromBrowser_ >= 0) ::close(fromBrowser_);
+    std::error_code ignored;
+    if (!profile_.empty()) std::filesystem::remove_all(profile_, ignored);
+}
+
+Json Chromium::call(std::string_view method, std::string_view params) {
+    return send(method, params, true);
+}
+
+Json Chromium::callBrowser(std::string_view method, std::string_view params) {
+    return send(method, params, false);
+}
+
+Json Chromium::evaluate(std::string_view expression) {
+    const Json answer = call("Runtime.evaluate", "{\"expression\":" + jsonString(expression) +
+                                                     ",\"returnByValue\":true,\"awaitPromise\":true}");
+    if (answer.has("exceptionDetails")) {
+        const Json& details = answer["exceptionDetails"];
+        fail("page: " + details["exception"]["description"].string + " " + details["text"].string + " in " +
+             std::string(expression.substr(0, 200)));
+    }
+    return answer["result"]["value"];
+}
+
+Json Chromium::send(std::string_view method, std::string_view params, bool onPage) {
+    const int id = nextId_++;
+    std::string message = "{\"id\":" + std::to_string(id) + ",\"method\":" + jsonString(method) + ",\"params\":" +
+                          std::string(params);
+    if (onPage) message += ",\"sessionId\":" + jsonString(session_);
+    message += "}";
+    message += '\0';
+    writeAll(toBrowser_, message);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        for (std::size_t end; (end = pending_.find('\0')) != std::string::npos;) {
+            const std::string text = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            // Events are not needed: every wait polls the page itself.
+            if (text.find("\"id\":" + std::to_string(id) + ",") == std::string::npos &&
+                text.find("\"id\":" + std::to_string(id) + "}") == std::string::npos)
+                continue;
+            Json answer = Json::parse(text);
+            if (!answer.has("id") || answer["id"].asInt() != id) continue;
+            if (answer.has("error"))
+                fail(std::string(method) + ": " + answer["error"]["message"].string);
+            return answer["result"];
+        }
+        pollfd wait{fromBrowser_, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) fail(std::string(method) + ": no answer from the browser");
+        if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[65536];
+        const ssize_t got = ::read(fromBrowser_, buffer, sizeof buffer);
+        if (got <= 0) fail(std::string(method) + ": the browser has gone");
+        pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+}  // namespace zoddle::testing

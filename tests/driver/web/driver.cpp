@@ -1,0 +1,475 @@
+// The browser driver: the page runs in headless Chromium, and every input is real browser input sent
+// over the DevTools protocol (Input.dispatchMouseEvent and Input.dispatchKeyEvent at the places the
+// elements are drawn). What a user sees is read from the page as laid out, and pixels from screenshots.
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/driver/driver.h"
+#include "tests/driver/web/cdp.h"
+#include "tests/driver/web/web_driver.h"
+#include "web/probe.h"
+
+namespace zoddle::testing {
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what);
+}
+
+std::string base64Decode(std::string_view text) {
+    auto digit = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const int value = digit(c);
+        if (value < 0) continue;
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFFu);
+        }
+    }
+    return out;
+}
+
+std::uint32_t readBig(const std::string& data, std::size_t at) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(data[at])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 3]));
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+    std::uint32_t at(int x, int y) const { return argb[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// The browser's screenshots: 8-bit RGB or RGBA, not interlaced.
+Image decodePng(const std::string& png) {
+    if (png.size() < 8 || png.compare(1, 3, "PNG") != 0) fail("not a PNG");
+    Image image;
+    int colorType = 0;
+    std::string compressed;
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        const std::uint32_t length = readBig(png, at);
+        const std::string type = png.substr(at + 4, 4);
+        if (type == "IHDR") {
+            image.width = static_cast<int>(readBig(png, at + 8));
+            image.height = static_cast<int>(readBig(png, at + 12));
+            colorType = static_cast<unsigned char>(png[at + 17]);
+            if (png[at + 16] != 8 || png[at + 20] != 0 || (colorType != 2 && colorType != 6))
+                fail("unexpected PNG format");
+        }
+        if (type == "IDAT") compressed += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    const int channels = colorType == 6 ? 4 : 3;
+    const std::size_t stride = static_cast<std::size_t>(image.width * channels);
+    std::vector<unsigned char> raw((stride + 1) * static_cast<std::size_t>(image.height));
+    uLongf size = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(compressed.data()),
+                   static_cast<uLong>(compressed.size())) != Z_OK)
+        fail("PNG data broken");
+    std::vector<unsigned char> previous(stride, 0), row(stride);
+    image.argb.resize(static_cast<std::size_t>(image.width * image.height));
+    for (int y = 0; y < image.height; ++y) {
+        const unsigned char* line = raw.data() + static_cast<std::size_t>(y) * (stride + 1);
+        const int filter = line[0];
+        for (std::size_t i = 0; i < stride; ++i) {
+            const int a = i >= static_cast<std::size_t>(channels) ? row[i - static_cast<std::size_t>(channels)] : 0;
+            const int b = previous[i];
+            const int c = i >= static_cast<std::size_t>(channels) ? previous[i - static_cast<std::size_t>(channels)] : 0;
+            int predicted = 0;
+            switch (filter) {
+                case 1: predicted = a; break;
+                case 2: predicted = b; break;
+                case 3: predicted = (a + b) / 2; break;
+                case 4: {
+                    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                    predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                    break;
+                }
+                default: break;
+            }
+            row[i] = static_cast<unsigned char>(line[1 + i] + predicted);
+        }
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = row.data() + static_cast<std::size_t>(x * channels);
+            const std::uint32_t alpha = channels == 4 ? p[3] : 255u;
+            image.argb[static_cast<std::size_t>(y * image.width + x)] =
+                (alpha << 24) | (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+        }
+        previous = row;
+    }
+    return image;
+}
+
+std::string js(std::string_view text) {
+    return jsonString(text);
+}
+
+class WebDriver final : public Driver {
+public:
+    WebDriver() {
+        const char* site = std::getenv("ZODDLE_WEB_SITE");
+        browser_ = std::make_unique<Chromium>(site != nullptr && *site != '\0' ? site : ZODDLE_WEB_SITE_DEFAULT, 1024,
+                                              768);
+    }
+
+    Chromium& browser() { return *browser_; }
+
+    void start() override {
+        boxes_.clear();
+        aimedAt_.clear();
+        whileUp_ = nullptr;
+        browser().call("Page.navigate", "{\"url\":" + jsonString(browser().address()) + "}");
+        waitFor("document.readyState === 'complete' && typeof ZoddleDesktop !== 'undefined' && "
+                "ZoddleDesktop.module !== null && !!document.getElementById('Form1') && "
+                "!document.getElementById('Form1').hidden");
+        browser().evaluate(std::string(kProbeScript) + "; true");
+        settle();
+    }
+
+    // A control that another window covers whole, under a window that cannot come to the front (it
+    // is disabled), cannot be reached by the mouse: nothing is clicked.
+    void click(std::string_view window, std::string_view control) override {
+        const Json at = aim(window, control);
+        if (at["covered"].boolean) return;
+        mouse(at["x"].number, at["y"].number, 1);
+        afterInput();
+    }
+
+    void doubleClick(std::string_view window, std::string_view control) override {
+        const Json at = aim(window, control);
+        if (at["covered"].boolean) return;
+        mouse(at["x"].number, at["y"].number, 1);
+        mouse(at["x"].number, at["y"].number, 2);
+        afterInput();
+    }
+
+    void press(std::string_view window, Key key) override {
+        if (!keyboardIn(window)) return;
+        switch (key) {
+            case Key::Enter: keyStroke("Enter", "Enter", 13, 0, "\r"); break;
+            case Key::Tab: keyStroke("Tab", "Tab", 9, 0); break;
+            case Key::ShiftTab: keyStroke("Tab", "Tab", 9, 8); break;
+            case Key::Escape: keyStroke("Escape", "Escape", 27, 0); break;
+            case Key::Left: keyStroke("ArrowLeft", "ArrowLeft", 37, 0); break;
+            case Key::Right: keyStroke("ArrowRight", "ArrowRight", 39, 0); break;
+            case Key::Up: keyStroke("ArrowUp", "ArrowUp", 38, 0); break;
+            case Key::Down: keyStroke("ArrowDown", "ArrowDown", 40, 0); break;
+            case Key::Space: keyStroke(" ", "Space", 32, 0, " "); break;
+        }
+        afterInput();
+    }
+
+    void type(std::string_view window, std::string_view text) override {
+        if (!keyboardIn(window)) return;
+        // One key per character, as typed: a key down carrying the character, then its key up.
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t length = 1;
+            const auto lead = static_cast<unsigned char>(text[i]);
+            if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
+            const std::string character(text.substr(i, length));
+            i += length;
+            if (character == "\r") continue;
+            if (character == "\n") { keyStroke("Enter", "Enter", 13, 0, "\r"); continue; }
+            browser().call("Input.dispatchKeyEvent", "{\"type\":\"keyDown\",\"key\":" + js(character) +
+                                                         ",\"text\":" + js(character) + "}");
+            browser().call("Input.dispatchKeyEvent", "{\"type\":\"keyUp\",\"key\":" + js(character) + "}");
+        }
+        afterInput();
+    }
+
+    void paste(std::string_view window, std::string_view text) override {
+        if (!keyboardIn(window)) return;
+        browser().evaluate("navigator.clipboard.writeText(" + js(text) + ").then(function () { return true; })");
+        keyStroke("v", "KeyV", 86, 2, "", "paste");
+        afterInput();
+    }
+
+    void cut(std::string_view window) override {
+        if (!keyboardIn(window)) return;
+        keyStroke("x", "KeyX", 88, 2, "", "cut");
+        afterInput();
+    }
+
+    std::string copyAll(std::string_view window) override {
+        if (!keyboardIn(window)) return {};
+        browser().evaluate("navigator.clipboard.writeText('').then(function () { return true; })");
+        keyStroke("a", "KeyA", 65, 2, "", "selectAll");
+        keyStroke("c", "KeyC", 67, 2, "", "copy");
+        afterInput();
+        // The clipboard keeps the page's line breaks; a text box's text reads with "\r\n" as elsewhere.
+        std::string copied = browser().evaluate("navigator.clipboard.readText()").string;
+        std::string text;
+        for (std::size_t i = 0; i < copied.size(); ++i) {
+            if (copied[i] == '\n' && (i == 0 || copied[i - 1] != '\r')) text += '\r';
+            text += copied[i];
+        }
+        return text;
+    }
+
+    void closeBox(std::string_view window) override {
+        Json at = aim(std::string(window) + "-close", "");
+        // Under another window: the user brings this one to the front by its title first.
+        if (at["covered"].boolean && keyboardIn(window)) at = aim(std::string(window) + "-close", "");
+        if (at["covered"].boolean) return;
+        mouse(at["x"].number, at["y"].number, 1);
+        afterInput();
+    }
+
+    void restore(std::string_view window) override {
+        const Json at = aim(std::string(window) + "-task", "");
+        mouse(at["x"].number, at["y"].number, 1);
+        afterInput();
+    }
+
+    void whileNextMessageBoxIsUp(std::function<void()> whileUp) override { whileUp_ = std::move(whileUp); }
+    std::vector<MessageBoxSeen> messageBoxes() override { return boxes_; }
+
+    bool exists(std::string_view window) override {
+        return browser().evaluate("!!__probe.win(" + js(window) + ")").boolean;
+    }
+    // On the desktop, or minimized: gone from the desktop with its taskbar button still there.
+    bool visible(std::string_view window) override {
+        return browser()
+            .evaluate("(function (w, t) { return !!w && (__probe.shown(w) || (!!t && __probe.shown(t))); })(__probe.win(" +
+                      js(window) + "), document.getElementById(" + js(std::string(window) + "-task") + "))")
+            .boolean;
+    }
+    bool visible(std::string_view window, std::string_view control) override {
+        return browser().evaluate("__probe.shown(__probe.control(" + js(window) + ", " + js(control) + "))").boolean;
+    }
+    bool enabled(std::string_view window) override {
+        return browser().evaluate("!__probe.win(" + js(window) + ").inert").boolean;
+    }
+    bool minimized(std::string_view window) override {
+        // Gone from the desktop, its taskbar button still there.
+        return browser()
+            .evaluate("(function (w, t) { return !__probe.shown(w) && !!t && __probe.shown(t); })(__probe.win(" +
+                      js(window) + "), document.getElementById(" + js(std::string(window) + "-task") + "))")
+            .boolean;
+    }
+    bool active(std::string_view window) override {
+        return browser()
+            .evaluate("(function (w) { return __probe.shown(w) && w.classList.contains('active') && "
+                      "(w.contains(document.activeElement) || document.activeElement === document.body); })("
+                      "__probe.win(" + js(window) + "))")
+            .boolean;
+    }
+    std::string caption(std::string_view window) override {
+        return browser().evaluate("__probe.caption(" + js(window) + ", '')").string;
+    }
+    std::string caption(std::string_view window, std::string_view control) override {
+        return browser().evaluate("__probe.caption(" + js(window) + ", " + js(control) + ")").string;
+    }
+    std::string focused(std::string_view window) override {
+        return browser().evaluate("__probe.focused(" + js(window) + ")").string;
+    }
+    int value(std::string_view window, std::string_view control) override {
+        return browser().evaluate("__probe.value(" + js(window) + ", " + js(control) + ")").asInt();
+    }
+    std::string text(std::string_view window, std::string_view control) override {
+        return browser().evaluate("__probe.text(" + js(window) + ", " + js(control) + ")").string;
+    }
+    bool ended() override {
+        return browser().evaluate("!document.getElementById('ended').hidden && "
+                                  "!document.querySelector('#desktop .window')").boolean;
+    }
+
+    Rect clientArea(std::string_view window) override {
+        return rect(browser().evaluate("__probe.clientRect(" + js(window) + ")"));
+    }
+    Rect controlArea(std::string_view window, std::string_view control) override {
+        return rect(browser().evaluate("__probe.controlRect(" + js(window) + ", " + js(control) + ")"));
+    }
+    bool hasMinimizeBox(std::string_view window) override { return titleBarButtons(window) > 1; }
+    bool hasMaximizeBox(std::string_view window) override { return titleBarButtons(window) > 2; }
+    bool resizable(std::string_view window) override {
+        return browser().evaluate("getComputedStyle(__probe.win(" + js(window) + ")).resize !== 'none'").boolean;
+    }
+    bool inTaskbar(std::string_view window) override {
+        return browser().evaluate("!!document.getElementById(" + js(std::string(window) + "-task") + ")").boolean;
+    }
+
+    int inkedPixels(std::string_view window, std::string_view control) override {
+        const Image image = pictureInside(window, control);
+        int inked = 0;
+        for (const std::uint32_t pixel : image.argb) inked += pixel != image.at(0, 0) ? 1 : 0;
+        return inked;
+    }
+    unsigned picturePixel(std::string_view window, std::string_view control, int x, int y) override {
+        return pictureInside(window, control).at(x, y);
+    }
+    unsigned iconPixel(std::string_view window, int x, int y) override {
+        return static_cast<unsigned>(browser()
+                                         .evaluate("__probe.iconPixel(" + js(window) + ", " + std::to_string(x) + ", " +
+                                                   std::to_string(y) + ")")
+                                         .number);
+    }
+    std::string fitProblem(std::string_view window, std::string_view control) override {
+        return browser().evaluate("__probe.fit(" + js(window) + ", " + js(control) + ")").string;
+    }
+    void screenshot(std::string_view window, const std::string& path) override {
+        const Json area = browser().evaluate("__probe.rect(__probe.win(" + js(window) + "))");
+        std::ofstream(path, std::ios::binary) << capture(area);
+    }
+
+private:
+    // Where the user aims at a control: its centre, or where it last stood when it is no longer shown
+    // (a user clicks where the button was).
+    Json aim(std::string_view window, std::string_view control) {
+        const std::string key = std::string(window) + "." + std::string(control);
+        const std::string where = "__probe.aim(" + js(window) + ", " + js(control) + ")";
+        Json at = browser().evaluate(where);
+        // Another window lies over all of it: the user first brings its window to the front by its title.
+        if (at["covered"].boolean && !control.empty() && keyboardIn(window)) at = browser().evaluate(where);
+        if (at.type != Json::Type::Null) return aimedAt_[key] = at;
+        const auto known = aimedAt_.find(key);
+        if (known == aimedAt_.end()) fail("nothing to aim at: " + key);
+        return known->second;
+    }
+
+    // Keys go to the active window. To type into another one the user first clicks its title bar; a
+    // disabled window does not become active that way, and no key reaches it.
+    bool keyboardIn(std::string_view window) {
+        // While a message box is up, it is the active window.
+        const std::string isActive = "(function (w) { return !!w && __probe.shown(w) && w.classList.contains('active') && "
+                                     "!document.querySelector('.modal-veil'); })"
+                                     "(__probe.win(" + js(window) + "))";
+        if (browser().evaluate(isActive).boolean) return true;
+        Json bar = browser().evaluate("__probe.titleAim(" + js(window) + ")");
+        // Its title bar lies under other windows: a window with a taskbar button comes up by that.
+        if (bar.type == Json::Type::Null)
+            bar = browser().evaluate("__probe.aim(" + js(std::string(window) + "-task") + ", '')");
+        if (bar.type == Json::Type::Null || bar["covered"].boolean) return false;
+        mouse(bar["x"].number, bar["y"].number, 1);
+        settle();
+        return browser().evaluate(isActive).boolean;
+    }
+
+    void mouse(double x, double y, int clicks) {
+        const std::string at = "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y);
+        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mouseMoved\"," + at + "}");
+        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mousePressed\"," + at +
+                                                       ",\"button\":\"left\",\"buttons\":1,\"clickCount\":" +
+                                                       std::to_string(clicks) + "}");
+        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mouseReleased\"," + at +
+                                                       ",\"button\":\"left\",\"buttons\":0,\"clickCount\":" +
+                                                       std::to_string(clicks) + "}");
+    }
+
+    // modifiers: 2 Ctrl, 8 Shift. command: the editing command a shortcut runs in the browser.
+    void keyStroke(const char* key, const char* code, int virtualKey, int modifiers, const char* text = "",
+                   const char* command = "") {
+        std::string common = "\"key\":" + js(key) + ",\"code\":" + js(code) +
+                             ",\"windowsVirtualKeyCode\":" + std::to_string(virtualKey) +
+                             ",\"modifiers\":" + std::to_string(modifiers);
+        std::string down = "{\"type\":\"" + std::string(*text ? "keyDown" : "rawKeyDown") + "\"," + common;
+        if (*text) down += ",\"text\":" + js(text) + ",\"unmodifiedText\":" + js(text);
+        if (*command) down += ",\"commands\":[" + js(command) + "]";
+        browser().call("Input.dispatchKeyEvent", down + "}");
+        browser().call("Input.dispatchKeyEvent", "{\"type\":\"keyUp\"," + common + "}");
+    }
+
+    // The page has handled the input: a handler has run to its end, or waits in a message box, which is
+    // read, and dismissed with its OK button by the mouse.
+    void afterInput() {
+        if (insideWhileUp_) return;
+        settle();
+        for (int boxes = 0; boxes < 10; ++boxes) {
+            const Json box = browser().evaluate("__probe.box()");
+            if (box.type == Json::Type::Null) return;
+            MessageBoxSeen seen{.title = box["title"].string, .text = box["text"].string,
+                                .hasIcon = box["hasIcon"].boolean, .modal = box["modal"].boolean};
+            for (const Json& button : box["buttons"].items) seen.buttons.push_back(button.string);
+            boxes_.push_back(seen);
+            if (whileUp_) {
+                auto whileUp = std::move(whileUp_);
+                whileUp_ = nullptr;
+                insideWhileUp_ = true;
+                whileUp();
+                insideWhileUp_ = false;
+            }
+            const Json ok = browser().evaluate("__probe.box().ok");
+            mouse(ok["x"].number + ok["width"].number / 2, ok["y"].number + ok["height"].number / 2, 1);
+            settle();
+        }
+    }
+
+    // No handler is running, or the one running waits in a message box; and two frames have been laid
+    // out and painted since.
+    void settle() {
+        waitFor("typeof ZoddleDesktop === 'undefined' || !ZoddleDesktop.busy || !!document.querySelector('.modal-veil')");
+        browser().evaluate("new Promise(function (done) { requestAnimationFrame(function () { "
+                           "requestAnimationFrame(function () { done(true); }); }); })");
+        for (const auto& [name, at] : browser().evaluate("__probe.allAims()").members) aimedAt_[name] = at;
+    }
+
+    void waitFor(const std::string& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!browser().evaluate("!!(" + condition + ")").boolean) {
+            if (std::chrono::steady_clock::now() > deadline) fail("the page never got to: " + condition);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    int titleBarButtons(std::string_view window) {
+        return browser().evaluate("__probe.win(" + js(window) + ").querySelectorAll('.titlebar button').length").asInt();
+    }
+
+    static Rect rect(const Json& area) {
+        return {area["x"].asInt(), area["y"].asInt(), area["width"].asInt(), area["height"].asInt()};
+    }
+
+    std::string capture(const Json& area) {
+        const std::string clip = "{\"format\":\"png\",\"captureBeyondViewport\":false,\"clip\":{\"x\":" +
+                                 std::to_string(area["x"].number) + ",\"y\":" + std::to_string(area["y"].number) +
+                                 ",\"width\":" + std::to_string(area["width"].number) + ",\"height\":" +
+                                 std::to_string(area["height"].number) + ",\"scale\":1}}";
+        return base64Decode(browser().call("Page.captureScreenshot", clip)["data"].string);
+    }
+
+    Image pictureInside(std::string_view window, std::string_view control) {
+        return decodePng(capture(browser().evaluate("__probe.pictureInside(" + js(window) + ", " + js(control) + ")")));
+    }
+
+    std::unique_ptr<Chromium> browser_;
+    std::map<std::string, Json> aimedAt_;
+    std::vector<MessageBoxSeen> boxes_;
+    std::function<void()> whileUp_;
+    bool insideWhileUp_ = false;
+};
+
+}  // namespace
+
+Driver& driver() {
+    static WebDriver instance;
+    return instance;
+}
+
+Chromium& webBrowser() {
+    driver();
+    return static_cast<WebDriver&>(driver()).browser();
+}
+
+}  // namespace zoddle::testing

@@ -1,0 +1,7 @@
+// The behaviour suite on the browser build: the page of build/web in headless Chromium.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

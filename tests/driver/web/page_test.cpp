@@ -1,0 +1,119 @@
+// What only the page has: the notice once the program has ended, with its way to start again, the
+// taskbar strip, and the message box as drawn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/behaviour/roads.h"
+#include "tests/driver/web/web_driver.h"
+
+namespace zoddle::testing {
+namespace {
+
+void clickAt(Chromium& browser, const Json& at) {
+    const std::string where = "\"x\":" + std::to_string(at["x"].number) + ",\"y\":" + std::to_string(at["y"].number);
+    browser.call("Input.dispatchMouseEvent", "{\"type\":\"mousePressed\"," + where + ",\"button\":\"left\",\"clickCount\":1}");
+    browser.call("Input.dispatchMouseEvent", "{\"type\":\"mouseReleased\"," + where + ",\"button\":\"left\",\"clickCount\":1}");
+}
+
+Json centreOf(Chromium& browser, const std::string& selector) {
+    return browser.evaluate("(function (e) { if (!e || !e.getClientRects().length) return null; "
+                            "var r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; })"
+                            "(document.querySelector(" + jsonString(selector) + "))");
+}
+
+void waitFor(Chromium& browser, const std::string& condition) {
+    for (int i = 0; i < 2000 && !browser.evaluate("!!(" + condition + ")").boolean; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void save(Chromium& browser, const char* name) {
+    const char* folder = std::getenv("ZODDLE_SCREENSHOTS");
+    if (folder == nullptr) return;
+    std::filesystem::create_directories(folder);
+    const Json shot = browser.call("Page.captureScreenshot", R"({"format":"png"})");
+    // The protocol gives base64; the file viewer wants the bytes.
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : shot["data"].string) {
+        const auto at = digits.find(c);
+        if (at == std::string::npos) continue;
+        bits = (bits << 6) | static_cast<unsigned>(at);
+        count += 6;
+        if (count >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFFu);
+    }
+    std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << bytes;
+}
+
+TEST(Page, SaysTheProgramHasEndedAndStartsItAgainFresh) {
+    Driver& d = driver();
+    Chromium& browser = webBrowser();
+    d.start();
+    d.click("Form1", "Command6");
+    d.click("Form4", "Option3");
+    d.click("Form4", "Command1");
+    ASSERT_EQ(d.caption("Form1"), "Zoddelmann");
+    // The browser's tab and the taskbar strip follow the main window's title.
+    EXPECT_EQ(browser.evaluate("document.title").string, "Zoddelmann");
+    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-task').textContent").string, "Zoddelmann");
+    d.click("Form1", "Command2");
+    ASSERT_TRUE(d.ended());
+    EXPECT_EQ(browser.evaluate("document.getElementById('ended').innerText").string.find("Zoddle has ended."), 0u);
+    EXPECT_EQ(browser.evaluate("document.querySelectorAll('#desktop .window, #taskbar .task').length").asInt(), 0);
+    save(browser, "ended.png");
+    const Json again = centreOf(browser, "#start-again");
+    ASSERT_NE(again.type, Json::Type::Null);
+    clickAt(browser, again);
+    waitFor(browser, "document.readyState === 'complete' && document.getElementById('Form1') && "
+                     "!document.getElementById('Form1').hidden");
+    browser.evaluate("1");
+    // A fresh run: the design captions, and no window but the main one made.
+    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-title').textContent").string, "Zoddle");
+    EXPECT_EQ(browser.evaluate("document.title").string, "Zoddle");
+    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-Command1').textContent").string, "Zoddle");
+    EXPECT_FALSE(browser.evaluate("!!document.getElementById('Form4')").boolean);
+}
+
+TEST(Page, TheTaskbarStripShowsTheWindowsThatHaveAButtonAndRestoresTheMinimizedOne) {
+    Driver& d = driver();
+    Chromium& browser = webBrowser();
+    openByClicking(d, "Form6");
+    // The main window and the Prize window have taskbar buttons; Options and Help do not.
+    EXPECT_EQ(browser.evaluate("Array.from(document.querySelectorAll('#taskbar .task')).filter(function (t) { "
+                               "return !t.hidden; }).map(function (t) { return t.textContent; }).join('|')").string,
+              "Zoddle|You win a prize!!!!");
+    d.start();
+    d.click("Form1", "Command5");
+    ASSERT_TRUE(d.minimized("Form1"));
+    const Json task = centreOf(browser, "#Form1-task");
+    ASSERT_NE(task.type, Json::Type::Null);
+    // The strip lies at the page's foot, under every window.
+    EXPECT_GT(task["y"].number, browser.evaluate("innerHeight").number - 30);
+    save(browser, "taskbar.png");
+    d.restore("Form1");
+    EXPECT_FALSE(d.minimized("Form1"));
+    EXPECT_TRUE(d.visible("Form1"));
+}
+
+TEST(Page, AMessageBoxLiesOverTheWholePageWithItsOkButtonFocused) {
+    Driver& d = driver();
+    Chromium& browser = webBrowser();
+    openByClicking(d, "Form6");
+    std::string focused;
+    d.whileNextMessageBoxIsUp([&] {
+        focused = browser.evaluate("document.activeElement.textContent").string;
+        save(browser, "message_box.png");
+    });
+    d.click("Form6", "Command2");
+    expectOneOkBox(d, "Fezz", "Down with capitalism!");
+    EXPECT_EQ(focused, "OK");
+}
+
+}  // namespace
+}  // namespace zoddle::testing

@@ -1,0 +1,13 @@
+# The behaviour suite on the browser build, a native program that drives the page of build/web (made by
+# the web preset) in headless Chromium; and what the browser tells assistive technology about it.
+# Included by tests/CMakeLists.txt for ZODDLE_BACKEND web-test.
+set(ZODDLE_WEB_SITE "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "The page the browser tests open")
+find_package(ZLIB REQUIRED)
+zoddle_embed_texts(${CMAKE_BINARY_DIR}/generated/web/probe.h kProbeScript tests/driver/web/probe.js)
+add_executable(behaviour_web ${ZODDLE_BEHAVIOUR_TESTS}
+    driver/web/accessibility_test.cpp driver/web/page_test.cpp driver/web/cdp.cpp driver/web/driver.cpp driver/web/main.cpp)
+target_link_libraries(behaviour_web PRIVATE zoddle_program GTest::gtest ZLIB::ZLIB)
+target_compile_definitions(behaviour_web PRIVATE ZODDLE_WEB_SITE_DEFAULT="${ZODDLE_WEB_SITE}")
+add_test(NAME behaviour_web COMMAND behaviour_web)
+set_tests_properties(behaviour_web PROPERTIES TIMEOUT 600
+    ENVIRONMENT "ZODDLE_SCREENSHOTS=${ZODDLE_WEB_SITE}/screenshots")

@@ -1,0 +1,12 @@
+// The page's side of the program: the one toolkit of the run, and the two entry points the page calls
+// (a user's click or double-click, and a key the program's rules answer).
+#pragma once
+
+namespace zoddle::web {
+
+class WebToolkit;
+
+// Makes the run's toolkit known to the page's entry points.
+void attachToolkit(WebToolkit& toolkit);
+
+}  // namespace zoddle::web

@@ -1,0 +1,132 @@
+#include "toolkit/web/native_window.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "toolkit/web/controls.h"
+#include "toolkit/web/pictures.h"
+
+namespace zoddle::web {
+namespace {
+
+EM_JS(void, makeWindow, (int slot, const char* name, const char* caption, int x, int y, int width, int height,
+                         int inTaskbar, const char* iconUrl), {
+    ZoddleDesktop.createWindow(slot, UTF8ToString(name), UTF8ToString(caption), x, y, width, height, inTaskbar,
+                               UTF8ToString(iconUrl));
+});
+EM_JS(void, showFrame, (int slot, int focus), { ZoddleDesktop.show(slot, focus); });
+EM_JS(void, hideFrame, (int slot), { ZoddleDesktop.hide(slot); });
+EM_JS(void, minimizeFrame, (int slot), { ZoddleDesktop.minimize(slot); });
+EM_JS(void, enableFrame, (int slot, int enabled), { ZoddleDesktop.setEnabled(slot, !!enabled); });
+EM_JS(void, setFrameTitle, (int slot, const char* text), { ZoddleDesktop.setTitle(slot, UTF8ToString(text)); });
+EM_JS(int, focusedControl, (int slot), {
+    var w = ZoddleDesktop.windows[slot];
+    var element = ZoddleDesktop.controlOf(slot, document.activeElement);
+    return element ? w.controls.indexOf(element) : -1;
+});
+EM_JS(void, focusControl, (int slot, int index), {
+    var w = ZoddleDesktop.windows[slot];
+    w.lastFocus = index;
+    if (index >= 0 && !w.frame.hidden && !w.frame.inert) ZoddleDesktop.focusTarget(w.controls[index]).focus();
+});
+
+int answer(KeyOutcome outcome, int index = -1) {
+    return (static_cast<int>(outcome) << 16) | (index + 1);
+}
+
+}  // namespace
+
+NativeWindow::NativeWindow(int slot, const WindowDescription& description) : slot_(slot), description_(description) {
+    const std::string name(description.name), caption(description.caption), icon(pictureUrl(description.icon));
+    makeWindow(slot, name.c_str(), caption.c_str(), twipsToPixels(description.left), twipsToPixels(description.top),
+               twipsToPixels(description.width), twipsToPixels(description.height),
+               description.showInTaskbar ? 1 : 0, icon.c_str());
+    const auto count = description.controls.size();
+    auto containerOf = [&](const ControlDescription& c) {
+        if (c.container.empty()) return -1;
+        for (std::size_t i = 0; i < count; ++i)
+            if (description.controls[i].name == c.container) return static_cast<int>(i);
+        return -1;
+    };
+    // Frames first, so that their children have somewhere to go.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < count; ++i) {
+            const ControlDescription& c = description.controls[i];
+            if ((c.kind == ControlKind::Frame) != (pass == 0)) continue;
+            createControl(slot, static_cast<int>(i), description, containerOf(c));
+        }
+}
+
+ControlNow NativeWindow::stateOf(int index) const {
+    return controlState(slot_, index);
+}
+
+void NativeWindow::showAndActivate() {
+    int focus = -1;
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        focus = firstFocus(description_, [this](int i) { return stateOf(i); });
+    }
+    showFrame(slot_, focus);
+}
+
+void NativeWindow::hide() {
+    hideFrame(slot_);
+}
+
+void NativeWindow::minimize() {
+    minimizeFrame(slot_);
+}
+
+void NativeWindow::setInputEnabled(bool enabled) {
+    enableFrame(slot_, enabled ? 1 : 0);
+}
+
+void NativeWindow::setTitle(std::string_view text) {
+    const std::string title(text);
+    setFrameTitle(slot_, title.c_str());
+}
+
+void NativeWindow::setControlVisible(int index, bool visible) {
+    const bool hadFocus = focusedControl(slot_) == index;
+    setControlHidden(slot_, index, !visible);
+    // The focus never stays on a control the user cannot see.
+    if (!visible && hadFocus)
+        focusControl(slot_, nextInTabOrder(description_, index, true, [this](int i) { return stateOf(i); }));
+}
+
+int NativeWindow::keyAction(int index, int key, bool shift) const {
+    const ControlStateQuery now = [this](int i) { return stateOf(i); };
+    const ControlKind kind =
+        index >= 0 ? description_.controls[static_cast<std::size_t>(index)].kind : ControlKind::Label;
+    switch (static_cast<PageKey>(key)) {
+        case PageKey::Tab: return answer(KeyOutcome::Focus, nextInTabOrder(description_, index, !shift, now));
+        case PageKey::Enter: {
+            if (index >= 0 && kind == ControlKind::PushButton) return answer(KeyOutcome::Click, index);
+            if (index >= 0 && kind == ControlKind::TextBox) {
+                const ControlDescription& text = description_.controls[static_cast<std::size_t>(index)];
+                // A multi-line box takes Enter itself: a line break, or nothing at all when locked.
+                if (text.multiLine) return answer(text.locked ? KeyOutcome::Swallow : KeyOutcome::ControlsOwn);
+            }
+            const int button = defaultButton(description_);
+            if (button >= 0 && stateOf(button).visible && stateOf(button).enabled)
+                return answer(KeyOutcome::Click, button);
+            return answer(KeyOutcome::Swallow);
+        }
+        case PageKey::Escape: return answer(KeyOutcome::Swallow);
+        case PageKey::Left:
+        case PageKey::Up:
+        case PageKey::Right:
+        case PageKey::Down: {
+            if (index < 0 || kind == ControlKind::TextBox) return answer(KeyOutcome::ControlsOwn);
+            const bool forward = key == static_cast<int>(PageKey::Right) || key == static_cast<int>(PageKey::Down);
+            if (kind == ControlKind::OptionButton)
+                return answer(KeyOutcome::Select, nextOptionInGroup(description_, index, forward, now));
+            return answer(KeyOutcome::Focus, nextInTabOrder(description_, index, forward, now));
+        }
+    }
+    return answer(KeyOutcome::ControlsOwn);
+}
+
+}  // namespace zoddle::web

@@ -1,0 +1,46 @@
+// A window on the page built from its description: a positioned, fixed-size element with a title bar
+// and a close box, the controls at their twip positions (earlier in the table lies above), and the
+// program's own keyboard rules.
+#pragma once
+
+#include <string_view>
+
+#include "toolkit/focus_rules.h"
+#include "toolkit/window_description.h"
+
+namespace zoddle::web {
+
+// What the page does with a key, as keyAction answers it: (action << 16) | (control + 1).
+enum class KeyOutcome { ControlsOwn = 0, Swallow = 1, Focus = 2, Click = 3, Select = 4 };
+enum class PageKey { Tab = 1, Enter = 2, Escape = 3, Left = 4, Up = 5, Right = 6, Down = 7 };
+
+class NativeWindow {
+public:
+    NativeWindow(int slot, const WindowDescription& description);
+
+    const WindowDescription& description() const { return description_; }
+
+    // Shows the window and makes it the active one; the first time, the focus goes to the start of the
+    // focus chain.
+    void showAndActivate();
+    void hide();
+    void minimize();
+    // A disabled window stays on the page, readable, and takes no input; the focus comes back where
+    // it was when the window is enabled again.
+    void setInputEnabled(bool enabled);
+    void setTitle(std::string_view text);
+    // Shows or hides a control; a hidden control hands the focus on to the next one in tab order.
+    void setControlVisible(int index, bool visible);
+
+    // Tab, Shift+Tab, the arrows, Enter and Escape on a control (-1: on the window itself).
+    int keyAction(int index, int key, bool shift) const;
+
+private:
+    ControlNow stateOf(int index) const;
+
+    const int slot_;
+    const WindowDescription& description_;
+    bool shownBefore_ = false;
+};
+
+}  // namespace zoddle::web

@@ -1,0 +1,50 @@
+# The browser build: the same tables and handlers over the page's DOM, compiled to WebAssembly with
+# Emscripten. The site (page, style, loader, wasm, pictures and font) is put together in ZODDLE_WEB_SITE,
+# build/web by default; nothing on it is fetched from anywhere else. Included by the root CMakeLists.txt.
+set(ZODDLE_WEB_SITE "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where the page and its files are put")
+
+zoddle_embed_texts(${CMAKE_BINARY_DIR}/generated/web/portrait.h kPortraitMetafile assets/portrait.wmf)
+
+add_library(zoddle_web STATIC
+    toolkit/web/application.cpp
+    toolkit/web/controls.cpp
+    toolkit/web/event_loop.cpp
+    toolkit/web/native_window.cpp
+    toolkit/web/pictures.cpp
+    toolkit/web/toolkit.cpp)
+target_link_libraries(zoddle_web PUBLIC zoddle_program zoddle_metafile)
+
+add_executable(zoddle app/main.cpp)
+target_link_libraries(zoddle PRIVATE zoddle_web)
+set_target_properties(zoddle PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ZODDLE_WEB_SITE}")
+# A message box waits for its OK inside the running handler (Asyncify); endProgram unwinds with an
+# exception; the page calls the handlers through ccall.
+set(zoddle_web_desktop ${PROJECT_SOURCE_DIR}/toolkit/web/desktop.js)
+target_link_options(zoddle PRIVATE -fexceptions -sASYNCIFY -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall
+    -sINCOMING_MODULE_JS_API=[] "SHELL:--pre-js ${zoddle_web_desktop}")
+set_property(TARGET zoddle APPEND PROPERTY LINK_DEPENDS ${zoddle_web_desktop})
+
+find_file(ZODDLE_WEB_FONT LiberationSans-Regular.ttf
+    PATHS /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation REQUIRED NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+# The font goes out as WOFF2: a third of the TrueType file's bytes.
+find_program(ZODDLE_WOFF2_COMPRESS woff2_compress REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(zoddle_web_font ${ZODDLE_WEB_SITE}/LiberationSans-Regular.woff2)
+add_custom_command(OUTPUT ${zoddle_web_font}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZODDLE_WEB_SITE}
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZODDLE_WEB_FONT} ${CMAKE_BINARY_DIR}/LiberationSans-Regular.ttf
+    COMMAND ${ZODDLE_WOFF2_COMPRESS} ${CMAKE_BINARY_DIR}/LiberationSans-Regular.ttf >/dev/null
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/LiberationSans-Regular.woff2 ${zoddle_web_font}
+    DEPENDS ${ZODDLE_WEB_FONT}
+    COMMENT "The page's font as WOFF2")
+set(zoddle_web_files
+    ${PROJECT_SOURCE_DIR}/toolkit/web/page/index.html
+    ${PROJECT_SOURCE_DIR}/toolkit/web/page/zoddle.css)
+set(zoddle_web_pictures app_icon corner_icon prize_icon_yellow prize_icon_green prize_icon_orange)
+list(TRANSFORM zoddle_web_pictures PREPEND ${PROJECT_SOURCE_DIR}/assets/)
+list(TRANSFORM zoddle_web_pictures APPEND .ico)
+add_custom_target(zoddle_web_site ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZODDLE_WEB_SITE}/assets
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${zoddle_web_files} ${ZODDLE_WEB_SITE}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${zoddle_web_pictures} ${ZODDLE_WEB_SITE}/assets
+    DEPENDS ${zoddle_web_files} ${zoddle_web_pictures} ${zoddle_web_font}
+    COMMENT "The page and its files in ${ZODDLE_WEB_SITE}")
