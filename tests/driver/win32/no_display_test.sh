@@ -7,8 +7,11 @@
 set -euo pipefail
 program=$1
 command -v wine >/dev/null || { echo "missing wine (scripts/install-deps.sh win32 installs it)" >&2; exit 1; }
+# A prefix, and so a Wine session, of its own: a session whose desktop came up with no display keeps
+# having none, and every program started in it later would find no display either.
+export WINEPREFIX="${WINEPREFIX:?run it through scripts/wine.sh}-nodisplay"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # A display number no server has.
 dead=90
@@ -19,8 +22,8 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-# Wine itself starts first (its server, its session) in a fresh prefix; a warm one starts in a fraction
-# of a second. Warm it, so that the time measured is the program's.
+# Wine itself starts first (its server, its session) and makes the prefix on first use; a warm one starts
+# in a fraction of a second. Warm it, so that the time measured is the program's.
 env -u DISPLAY -u WAYLAND_DISPLAY wine cmd /c exit >/dev/null 2>&1 || true
 
 # name | DISPLAY ("-" for not set) | words the line must hold
