@@ -3,6 +3,7 @@
 // program at 96 dpi, so that what the program costs beyond this is the cost of its own machinery.
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
 #include <QPainter>
@@ -37,9 +38,9 @@ private:
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                      QStringLiteral("DejaVu Sans Condensed")});
+    // The font the program carries, from the same resource.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/LiberationSans-Regular.ttf"));
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(7.5);
     QApplication::setFont(font);
     const QIcon icon(QPixmap(QStringLiteral(":/assets/app_icon.ico")));

@@ -63,35 +63,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
                                   nullptr);
 
-    // The program's font set-up: Arial Narrow at 8 points, or its metric twin, or else Arial at 7.5.
-    auto fontAt = [](const wchar_t* face, int tenthsOfPoint) {
-        LOGFONTW logFont{};
-        logFont.lfHeight = -MulDiv(tenthsOfPoint, 96, 720);
-        logFont.lfWeight = FW_NORMAL;
-        logFont.lfCharSet = DEFAULT_CHARSET;
-        logFont.lfOutPrecision = OUT_TT_PRECIS;
-        logFont.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-        lstrcpynW(logFont.lfFaceName, face, LF_FACESIZE);
-        return CreateFontIndirectW(&logFont);
-    };
-    auto isFace = [](HFONT font, const wchar_t* face) {
-        HDC screen = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(screen, font);
-        wchar_t got[LF_FACESIZE] = {};
-        GetTextFaceW(screen, LF_FACESIZE, got);
-        SelectObject(screen, old);
-        ReleaseDC(nullptr, screen);
-        return lstrcmpiW(got, face) == 0;
-    };
-    HFONT font = fontAt(L"Arial Narrow", 80);
-    if (!isFace(font, L"Arial Narrow")) {
-        DeleteObject(font);
-        font = fontAt(L"Liberation Sans Narrow", 80);
-        if (!isFace(font, L"Liberation Sans Narrow")) {
-            DeleteObject(font);
-            font = fontAt(L"Arial", 75);
-        }
-    }
+    // The program's font: MS Sans Serif at 8 points.
+    LOGFONTW logFont{};
+    logFont.lfHeight = -MulDiv(8, 96, 72);
+    logFont.lfWeight = FW_NORMAL;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    logFont.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpynW(logFont.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&logFont);
 
     auto button = [&](const wchar_t* caption, int x, int y, int width, int height, DWORD kind) {
         HWND control = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | kind, x, y, width,

@@ -15,6 +15,25 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 # No Mono or Gecko installer: the program needs neither .NET nor HTML.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# The fonts a stock Windows has: Wine's own (its data folder and the prefix's Fonts folder) and the
+# stand-ins of Arial, Times New Roman and Courier New that the set-up installs (fonts-liberation2). Wine
+# would otherwise also take every face fontconfig knows on this machine, such as the narrow faces that
+# come along with other packages, and a test could pass on a face no Windows has.
+export FONTCONFIG_FILE="$root/build/win32/fontconfig/fonts.conf"
+write_fontconfig() {
+    local folder
+    folder=$(dirname "$FONTCONFIG_FILE")
+    mkdir -p "$folder/cache"
+    cat >"$FONTCONFIG_FILE.new" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/liberation2</dir>
+  <cachedir>$folder/cache</cachedir>
+</fontconfig>
+EOF
+    mv "$FONTCONFIG_FILE.new" "$FONTCONFIG_FILE"
+}
 
 started_xvfb=
 started_wm=
@@ -40,17 +59,21 @@ need() {
 }
 
 # The prefix, made once (Wine's own set-up), then given the settings the program is tested with; a
-# prefix made by an older version of this script gets the newer settings.
-settings_version=2
+# prefix made by an older version of this script is made again.
+settings_version=3
 prepare_prefix() {
     need wine
     need wineserver
     mkdir -p "$(dirname "$WINEPREFIX")"
     exec 9>"$WINEPREFIX.lock"
     flock 9
+    [ -e "$FONTCONFIG_FILE" ] || write_fontconfig
     local stamp="$WINEPREFIX/.zoddle-settings"
-    if [ ! -e "$WINEPREFIX/system.reg" ] || [ ! -e "$stamp" ]; then
+    # A prefix made with other settings is made again: Wine keeps in it the fonts it found then.
+    if [ ! -e "$WINEPREFIX/system.reg" ] || [ ! -e "$stamp" ] || [ "$(cat "$stamp")" != "$settings_version" ]; then
         say "making the Wine prefix $WINEPREFIX (once)"
+        # A wineserver still serving an older prefix there goes first.
+        [ -d "$WINEPREFIX" ] && { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
         rm -rf "$WINEPREFIX"
         # Set-up needs no display: keep Wine from opening one.
         DISPLAY= wineboot -i >/dev/null 2>&1 || true

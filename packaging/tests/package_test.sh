@@ -18,7 +18,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = zoddle ] || fail "Package: $(field Package)"
 [ "$(field Version)" = 2.00 ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
-[ "$(field Maintainer)" = "Quobsoft <zoddle@quobsoft.example>" ] || fail "Maintainer: $(field Maintainer)"
+[ "$(field Maintainer)" = "Quobsoft <ebrin@quob.example>" ] || fail "Maintainer: $(field Maintainer)"
 case $(field Section) in games | misc) ;; *) fail "Section: $(field Section)" ;; esac
 field Description | grep -q . || fail "no Description"
 # Found by dpkg-shlibdeps from what the program really links.

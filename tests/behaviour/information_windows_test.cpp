@@ -148,6 +148,35 @@ TEST(Readme, OpensOnTheDocumentWhereEnterDoesNothing) {
     EXPECT_TRUE(d.visible("Form2"));
 }
 
+TEST(Readme, EachOfTheSixtyLinesBrokenByHandFitsOneRowOfTheBox) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command4");
+    d.click("Form2", "Command3");
+    // A line wider than the box would wrap, leaving a word or two alone on a row of their own.
+    EXPECT_EQ(d.textRows("Form5", "Text1"), 60);
+}
+
+TEST(Readme, GivesTheSameEMailAndWebAddressAsTheAboutWindow) {
+    Driver& d = driver();
+    d.start();
+    d.click("Form1", "Command4");
+    const std::string email = d.caption("Form2", "Label13");
+    const std::string firstSite = d.caption("Form2", "Label15");
+    const std::string secondSite = d.caption("Form2", "Label16");
+    ASSERT_NE(email.find('@'), std::string::npos) << email;
+    d.click("Form2", "Command3");
+    const std::string document = d.text("Form5", "Text1");
+    // The maker's web address stands alone on the line after "By Quobsoft".
+    const std::string byLine = "By Quobsoft\r\n";
+    const auto after = document.find(byLine);
+    ASSERT_NE(after, std::string::npos);
+    const std::string site = document.substr(after + byLine.size(), document.find("\r\n", after + byLine.size()) -
+                                                                        (after + byLine.size()));
+    EXPECT_TRUE(site == firstSite || site == secondSite) << site << " is not on the About window";
+    EXPECT_NE(document.find(" " + email + "."), std::string::npos) << email << " is not in the read-me";
+}
+
 TEST(Readme, TheDocumentCannotBeChangedButCanBeCopied) {
     Driver& d = driver();
     d.start();

@@ -56,6 +56,7 @@ inline void expectOneOkBox(Driver& d, std::string_view title, std::string_view t
     EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
     EXPECT_FALSE(boxes[0].hasIcon);
     EXPECT_TRUE(boxes[0].modal);
+    EXPECT_EQ(boxes[0].titleProblem, "");
 }
 
 }  // namespace zoddle::testing

@@ -22,6 +22,9 @@ struct MessageBoxSeen {
     std::vector<std::string> buttons;  // captions, left to right
     bool hasIcon = false;
     bool modal = false;  // blocks every window of the program
+    // Why the title bar, as drawn, does not show the whole title ("" when it does, and where the title
+    // bar is the window manager's and cannot be read).
+    std::string titleProblem;
 };
 
 class Driver {
@@ -74,6 +77,8 @@ public:
     virtual int inkedPixels(std::string_view window, std::string_view control) = 0;
     virtual unsigned picturePixel(std::string_view window, std::string_view control, int x, int y) = 0;
     virtual unsigned iconPixel(std::string_view window, int x, int y) = 0;  // the window's icon at 32 x 32
+    // How many rows of the text box its text takes as the box lays it out (a wrapped line takes more).
+    virtual int textRows(std::string_view window, std::string_view control) = 0;
     // Why the control's caption or text would be clipped in the font really used ("" when it fits).
     virtual std::string fitProblem(std::string_view window, std::string_view control) = 0;
     // Saves what the user sees of the window as a PNG file.

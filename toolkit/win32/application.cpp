@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <iterator>
-
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/native_window.h"
 #include "toolkit/win32/pictures.h"
@@ -99,51 +97,22 @@ int systemMetric(int index, UINT dpi) {
     return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(systemDpi()));
 }
 
-namespace {
-
-HFONT fontAt(const wchar_t* face, int tenthsOfPoint, UINT dpi) {
+HFONT createDialogFont(UINT dpi) {
+    // The layouts were drawn for the classic dialog font, MS Sans Serif at eight points: every caption
+    // fits its control in it, and every Windows has it (and so does Wine). Tahoma and Arial, the faces
+    // of later dialogs, are wider: the credits and the frame titles would not fit. It is a
+    // bitmap face, so it is asked for by name with no TrueType preference; at a higher DPI the font
+    // mapper gives the nearest of its sizes.
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(tenthsOfPoint, static_cast<int>(dpi), 720);
+    font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_TT_PRECIS;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    lstrcpynW(font.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
     return CreateFontIndirectW(&font);
-}
-
-// Whether the font mapper gave the face asked for rather than a stand-in.
-bool isFace(HFONT font, const wchar_t* face) {
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, font);
-    wchar_t got[LF_FACESIZE] = {};
-    GetTextFaceW(screen, LF_FACESIZE, got);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    return lstrcmpiW(got, face) == 0;
-}
-
-}  // namespace
-
-HFONT createDialogFont(UINT dpi) {
-    // The layouts were drawn for the classic eight-point dialog font, whose letters are about ten pixels
-    // high at 96 dpi and narrow. Today's eight-point dialog faces (Tahoma, Microsoft Sans Serif) are wider
-    // and taller: the credits and the disclaimer would not fit their labels. Arial Narrow at eight points
-    // fits with room to spare (Liberation Sans Narrow is its metric twin where Wine runs); without either,
-    // Arial at 7.5 points, the metrics the Qt build uses, fits too.
-    struct Face {
-        const wchar_t* name;
-        int tenthsOfPoint;
-    };
-    static constexpr Face kFaces[] = {{L"Arial Narrow", 80}, {L"Liberation Sans Narrow", 80}, {L"Arial", 75}};
-    for (const Face& face : kFaces) {
-        HFONT font = fontAt(face.name, face.tenthsOfPoint, dpi);
-        if (&face == &kFaces[std::size(kFaces) - 1] || isFace(font, face.name)) return font;
-        DeleteObject(font);
-    }
-    return nullptr;
 }
 
 void dispatch(const MSG& message) {

@@ -7,12 +7,18 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QImage>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -216,7 +222,135 @@ public:
         return windowWidget(window)->windowIcon().pixmap(32, 32).toImage().pixel(x, y);
     }
 
+    int textRows(std::string_view window, std::string_view control) override {
+        auto* box = qobject_cast<QPlainTextEdit*>(controlWidget(window, control));
+        if (box == nullptr) fail("not a text box: " + std::string(control));
+        QTextDocument* document = box->document();
+        int rows = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            document->documentLayout()->blockBoundingRect(block);  // lays the block out at the box's width
+            rows += block.layout()->lineCount();
+        }
+        return rows;
+    }
+
     std::string fitProblem(std::string_view window, std::string_view control) override {
+        const std::string byMetrics = fitByMetrics(window, control);
+        if (!byMetrics.empty()) return byMetrics;
+        return fitAsDrawn(controlWidget(window, control));
+    }
+
+    // What the control really draws: every letter of its caption (as many as the same control draws with
+    // room to spare) inside the room the control leaves for it, and, on a button or box that takes the
+    // focus, between the sides of the focus rectangle.
+    static std::string fitAsDrawn(QWidget* widget) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        auto* label = qobject_cast<QLabel*>(widget);
+        auto* frame = qobject_cast<QGroupBox*>(widget);
+        if (button == nullptr && label == nullptr && frame == nullptr) return {};
+        const QString text = button ? button->text() : label ? label->text() : frame->title();
+        if (text.isEmpty()) return {};
+        auto setText = [&](const QString& shown) {
+            if (button) button->setText(shown);
+            if (label) label->setText(shown);
+            if (frame) frame->setTitle(shown);
+        };
+        // First without the focus, which the window's first control holds when it opens.
+        const bool hadFocus = widget->hasFocus();
+        if (hadFocus) widget->clearFocus();
+        // The caption's letters: the dark pixels there with the caption and not with one blank (which keeps
+        // the caption's line).
+        struct Letters {
+            QRect box;
+            int pixels = 0;
+        };
+        auto letters = [&](QImage* drawn) {
+            const QImage shown = widget->grab().toImage();
+            setText(QStringLiteral(" "));
+            const QImage blank = widget->grab().toImage();
+            setText(text);
+            Letters found;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) != blank.pixel(x, y) && letterDark(shown.pixel(x, y))) {
+                        found.box |= QRect(x, y, 1, 1);
+                        ++found.pixels;
+                    }
+            if (drawn != nullptr) *drawn = shown;
+            return found;
+        };
+        QImage with;
+        const Letters drawn = letters(&with);
+        const QRect ink = drawn.box;
+        // The same control with room to spare: taller for a label (which wraps at its width), wider for the
+        // rest (by an even amount, so a centred caption moves by whole pixels).
+        const QRect place = widget->geometry();
+        widget->setGeometry(place.adjusted(0, 0, label ? 0 : 200, label ? 400 : 0));
+        const Letters roomy = letters(nullptr);
+        widget->setGeometry(place);
+        if (hadFocus) widget->setFocus(Qt::TabFocusReason);
+        auto span = [](const QRect& r) {
+            return "x " + std::to_string(r.left()) + ".." + std::to_string(r.right() + 1) + ", y " +
+                   std::to_string(r.top()) + ".." + std::to_string(r.bottom() + 1);
+        };
+        if (drawn.pixels < roomy.pixels || ink.width() < roomy.box.width() || ink.height() < roomy.box.height())
+            return "draws " + std::to_string(drawn.pixels) + " letter pixels in " + std::to_string(ink.width()) + " x " +
+                   std::to_string(ink.height()) + " of the caption's " + std::to_string(roomy.pixels) + " in " +
+                   std::to_string(roomy.box.width()) + " x " + std::to_string(roomy.box.height());
+        QRect room = widget->rect();
+        if (qobject_cast<QPushButton*>(widget)) {
+            room.adjust(2, 2, -2, -2);  // the button's frame
+        } else if (button) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            room = button->style()->subElementRect(qobject_cast<QRadioButton*>(widget) ? QStyle::SE_RadioButtonContents
+                                                                                        : QStyle::SE_CheckBoxContents,
+                                                   &option, button);
+        } else if (label) {
+            room = label->contentsRect();
+        } else {
+            room.adjust(0, 0, -3, 0);  // the etched right edge and a pixel of air
+        }
+        // The captures are in device pixels.
+        const qreal ratio = with.devicePixelRatio();
+        room = QRect(QPoint(qRound(room.left() * ratio), qRound(room.top() * ratio)),
+                     QSize(qRound(room.width() * ratio), qRound(room.height() * ratio)));
+        if (!room.contains(ink)) return "letters at " + span(ink) + ", outside the room at " + span(room);
+        if (button == nullptr) return {};
+        // The same control with the focus, its cue shown as after a key press.
+        QWidget* previous = QApplication::focusWidget();
+        widget->window()->activateWindow();
+        QApplication::setActiveWindow(widget->window());
+        settle();
+        widget->setFocus(Qt::TabFocusReason);
+        const bool cue = widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+        widget->window()->setAttribute(Qt::WA_KeyboardFocusChange, true);  // as after the Tab key
+        settle();
+        const QImage focused = widget->grab().toImage();
+        widget->window()->setAttribute(Qt::WA_KeyboardFocusChange, cue);
+        if (previous != nullptr && previous != widget) previous->setFocus(Qt::OtherFocusReason);
+        int focusLeft = focused.width(), focusRight = -1;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (focused.pixel(x, y) != with.pixel(x, y)) {
+                    focusLeft = std::min(focusLeft, x);
+                    focusRight = std::max(focusRight, x);
+                }
+        if (focusRight < 0) {
+            // The style outlines the default button as it outlines a focused one: the focus adds nothing.
+            auto* push = qobject_cast<QPushButton*>(widget);
+            return push != nullptr && push->isDefault() ? std::string{} : std::string("shows no focus");
+        }
+        if (ink.left() <= focusLeft || ink.right() >= focusRight)
+            return "with the focus, letters at " + span(ink) + " are not inside the focus rectangle's sides at x " +
+                   std::to_string(focusLeft) + " and " + std::to_string(focusRight);
+        return {};
+    }
+
+    static bool letterDark(QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 3 * 96; }
+
+    std::string fitByMetrics(std::string_view window, std::string_view control) {
         QWidget* widget = controlWidget(window, control);
         const QFontMetrics metrics = widget->fontMetrics();
         auto tooWide = [&](int needed, int room) {
