@@ -66,6 +66,9 @@ struct EventBinding {
     std::string_view control;  // empty: the window itself
     Event event;
     Handler handler;
+    // What the handler does, in a few words: the action a screen reader offers in place of the mouse
+    // (double-clicks only; a button's click is its own action).
+    std::string_view action = {};
 };
 
 struct WindowDescription {

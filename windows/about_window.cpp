@@ -87,12 +87,14 @@ constexpr EventBinding kEvents[] = {
      [](WindowToolkit& tk) {
          tk.setPictureVisible(tk.control("Form2", "Picture1"), false);
          tk.setPictureVisible(tk.control("Form2", "Picture2"), true);
-     }},
+     },
+     "Swap picture"},
     {"Picture2", Event::DoubleClick,
      [](WindowToolkit& tk) {
          tk.setPictureVisible(tk.control("Form2", "Picture1"), true);
          tk.setPictureVisible(tk.control("Form2", "Picture2"), false);
-     }},
+     },
+     "Swap picture"},
     // The close box leaves the way OK does.
     {"", Event::Close, ok},
 };

@@ -33,7 +33,7 @@ constexpr EventBinding kEvents[] = {
          tk.hideWindow("Form3");
          tk.showWindow("Form2");
      }},
-    {"Picture1", Event::DoubleClick, openPrizeIfExtended},
+    {"Picture1", Event::DoubleClick, openPrizeIfExtended, "Look for the prize"},
     // The close box leaves the way OK does; the window is only hidden, so the text typed into it stays.
     {"", Event::Close, ok},
 };

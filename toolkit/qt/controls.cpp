@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "toolkit/picture_names.h"
+#include "toolkit/qt/native_window.h"
 #include "toolkit/qt/pictures.h"
 
 namespace zoddle::qt {
@@ -36,7 +37,8 @@ void setBackColor(QWidget* widget, StoredColor color, QPalette::ColorRole role) 
     widget->setAutoFillBackground(role == QPalette::Window);
 }
 
-// A picture box as a screen reader sees it: a graphic, named by what the picture shows.
+// A picture box as a screen reader sees it: a graphic, named by what the picture shows, showing only
+// where a user sees it, and offering its double-click as an action while the mouse could make it.
 class PictureBoxAccessible final : public QAccessibleWidget, public QAccessibleImageInterface {
 public:
     explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Graphic) {}
@@ -49,12 +51,49 @@ public:
     QSize imageSize() const override { return box()->picture().size(); }
     QPoint imagePosition() const override { return box()->mapToGlobal(box()->contentsRect().topLeft()); }
 
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        // Beneath the picture that lies on top of it, it is not on the screen.
+        if (!state.invisible && box()->isCovered()) state.offscreen = true;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (box()->canBeDoubleClicked()) names << box()->action();
+        return names + QAccessibleWidget::actionNames();
+    }
+    QString localizedActionName(const QString& name) const override {
+        return name == box()->action() ? name : QAccessibleWidget::localizedActionName(name);
+    }
+    QString localizedActionDescription(const QString& name) const override {
+        return name == box()->action() ? name : QAccessibleWidget::localizedActionDescription(name);
+    }
+    void doAction(const QString& name) override {
+        if (name == box()->action()) {
+            if (box()->canBeDoubleClicked()) mutableBox()->doubleClickLater();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
 private:
     const PictureBox* box() const { return static_cast<const PictureBox*>(widget()); }
+    PictureBox* mutableBox() const { return static_cast<PictureBox*>(widget()); }
+};
+
+// A window as a screen reader sees it: a frame when it has its own taskbar button, otherwise a dialog;
+// named by its title.
+class WindowAccessible final : public QAccessibleWidget {
+public:
+    WindowAccessible(QWidget* window, bool ownTaskbarButton)
+        : QAccessibleWidget(window, ownTaskbarButton ? QAccessible::Window : QAccessible::Dialog) {}
 };
 
 QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
     if (auto* box = dynamic_cast<PictureBox*>(object)) return new PictureBoxAccessible(box);
+    if (auto* window = dynamic_cast<NativeWindow*>(object))
+        return new WindowAccessible(window, window->description().showInTaskbar);
     return nullptr;
 }
 
@@ -76,12 +115,40 @@ QString textForEditor(std::string_view text) {
     return fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-PictureBox::PictureBox(const QPixmap& picture, std::function<void()> onDoubleClick, QWidget* parent)
-    : QFrame(parent), picture_(picture), onDoubleClick_(std::move(onDoubleClick)) {
+void installAccessibility() {
+    static const bool installed = (QAccessible::installFactory(accessibleFor), true);
+    (void)installed;
+}
+
+PictureBox::PictureBox(const QPixmap& picture, std::function<void()> onDoubleClick, const QString& action,
+                       QWidget* parent)
+    : QFrame(parent), picture_(picture), onDoubleClick_(std::move(onDoubleClick)), action_(action) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
-    static const bool accessible = (QAccessible::installFactory(accessibleFor), true);
-    (void)accessible;
+    installAccessibility();
+}
+
+bool PictureBox::isCovered() const {
+    const QWidget* container = parentWidget();
+    if (container == nullptr) return false;
+    // Siblings later in the list of children lie above.
+    const QObjectList& siblings = container->children();
+    for (qsizetype i = siblings.indexOf(const_cast<PictureBox*>(this)) + 1; i > 0 && i < siblings.size(); ++i) {
+        const auto* above = qobject_cast<const QWidget*>(siblings.at(i));
+        if (above != nullptr && !above->isWindow() && above->isVisibleTo(container) &&
+            above->geometry().contains(geometry()))
+            return true;
+    }
+    return false;
+}
+
+bool PictureBox::canBeDoubleClicked() const {
+    return !action_.isEmpty() && onDoubleClick_ && isVisible() && isEnabled() && !isCovered();
+}
+
+void PictureBox::doubleClickLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { if (canBeDoubleClicked()) onDoubleClick_(); }, Qt::QueuedConnection);
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
@@ -122,7 +189,8 @@ void FrameBox::paintEvent(QPaintEvent*) {
     painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
-QWidget* createControl(const ControlDescription& c, QWidget* parent, std::function<void(Event)> onEvent) {
+QWidget* createControl(const ControlDescription& c, QWidget* parent, std::function<void(Event)> onEvent,
+                       std::string_view doubleClickAction) {
     QWidget* widget = nullptr;
     switch (c.kind) {
         case ControlKind::PushButton: {
@@ -154,7 +222,8 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
             break;
         }
         case ControlKind::PictureBox: {
-            auto* picture = new PictureBox(pixmapFor(c.picture), [onEvent] { onEvent(Event::DoubleClick); }, parent);
+            auto* picture = new PictureBox(pixmapFor(c.picture), [onEvent] { onEvent(Event::DoubleClick); },
+                                          fromUtf8(doubleClickAction), parent);
             setBackColor(picture, c.backColor, QPalette::Window);
             picture->setAccessibleName(fromUtf8(pictureName(c.picture)));
             widget = picture;

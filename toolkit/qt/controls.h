@@ -19,12 +19,20 @@ QString literalCaption(std::string_view text);
 QString textForEditor(std::string_view text);
 
 // A picture box: the default single sunken border, the picture unscaled from the top-left corner of the
-// inside (clipped by the border where it is larger), and a double-click that reaches the program.
+// inside (clipped by the border where it is larger), and a double-click that reaches the program. A
+// screen reader is offered the double-click as an action named by what it does (action).
 class PictureBox final : public QFrame {
 public:
-    PictureBox(const QPixmap& picture, std::function<void()> onDoubleClick, QWidget* parent);
+    PictureBox(const QPixmap& picture, std::function<void()> onDoubleClick, const QString& action, QWidget* parent);
     bool hasPicture() const { return !picture_.isNull(); }
     const QPixmap& picture() const { return picture_; }
+    const QString& action() const { return action_; }
+    // Another control above it in its container hides it completely.
+    bool isCovered() const;
+    // The mouse could double-click it now: it answers double-clicks, shows and takes input.
+    bool canBeDoubleClicked() const;
+    // The double-click, run from the event loop as the mouse's is, once the caller has returned.
+    void doubleClickLater();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +41,7 @@ protected:
 private:
     QPixmap picture_;
     std::function<void()> onDoubleClick_;
+    QString action_;
 };
 
 // A frame drawn the classic way: an etched rectangle whose top line runs through the middle of the
@@ -46,7 +55,12 @@ protected:
 };
 
 // Creates the control as a child of parent, at its place and with its design values. onEvent is called
-// for a click on a push button or a double-click on a picture box.
-QWidget* createControl(const ControlDescription& control, QWidget* parent, std::function<void(Event)> onEvent);
+// for a click on a push button or a double-click on a picture box; doubleClickAction names what that
+// double-click does (empty: nothing).
+QWidget* createControl(const ControlDescription& control, QWidget* parent, std::function<void(Event)> onEvent,
+                       std::string_view doubleClickAction = {});
+
+// Makes screen readers see windows and pictures as a user does (once per run; later calls do nothing).
+void installAccessibility();
 
 }  // namespace zoddle::qt

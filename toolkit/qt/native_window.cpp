@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,18 +17,134 @@
 #include "toolkit/qt/toolkit.h"
 
 namespace zoddle::qt {
+namespace {
+
+// The window's own frame where it draws one: a thin border and a title bar as high as a classic one.
+constexpr int kBorder = 2;
+constexpr int kTitleBarHeight = 20;
+constexpr int kCloseBoxWidth = 18, kCloseBoxHeight = 16;
+
+QMargins ownFrame() {
+    return NativeWindow::drawsOwnTitleBar() ? QMargins(kBorder, kBorder + kTitleBarHeight, kBorder, kBorder)
+                                            : QMargins();
+}
+
+QFont titleFont(const QFont& base) {
+    QFont font = base;
+    font.setBold(true);
+    font.setPointSizeF(9);
+    return font;
+}
+
+}  // namespace
+
+bool NativeWindow::drawsOwnTitleBar() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QRect NativeWindow::titleBarRect() const {
+    if (!drawsOwnTitleBar()) return {};
+    return {kBorder, kBorder, width() - 2 * kBorder, kTitleBarHeight};
+}
+
+QRect NativeWindow::closeBoxRect() const {
+    const QRect bar = titleBarRect();
+    if (bar.isEmpty()) return {};
+    return {bar.right() - 2 - kCloseBoxWidth + 1, bar.top() + (bar.height() - kCloseBoxHeight) / 2, kCloseBoxWidth,
+            kCloseBoxHeight};
+}
+
+QRect NativeWindow::titleTextRect() const {
+    const QRect bar = titleBarRect();
+    if (bar.isEmpty()) return {};
+    // After the 16-pixel icon, up to the close box.
+    return QRect(QPoint(bar.left() + 2 + 16 + 4, bar.top()), QPoint(closeBoxRect().left() - 4, bar.bottom()));
+}
+
+QString NativeWindow::shownTitle() const {
+    if (!drawsOwnTitleBar()) return {};
+    return QFontMetrics(titleFont(font())).elidedText(windowTitle(), Qt::ElideRight, titleTextRect().width());
+}
+
+void NativeWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowTitleChange ||
+        event->type() == QEvent::EnabledChange)
+        update(titleBarRect());
+    QWidget::changeEvent(event);
+}
+
+void NativeWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    const QRect bar = titleBarRect();
+    if (bar.isEmpty()) return;
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    // The border: dark outside, light inside, as a fixed single border is drawn.
+    painter.setPen(colours.color(QPalette::Shadow));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(colours.color(QPalette::Light));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    const bool active = isActiveWindow();
+    painter.fillRect(bar, active ? colours.color(QPalette::Active, QPalette::Highlight)
+                                 : colours.color(QPalette::Inactive, QPalette::Mid));
+    windowIcon().paint(&painter, QRect(bar.left() + 2, bar.top() + (bar.height() - 16) / 2, 16, 16));
+    painter.setFont(titleFont(font()));
+    painter.setPen(active ? colours.color(QPalette::Active, QPalette::HighlightedText)
+                          : colours.color(QPalette::Inactive, QPalette::WindowText));
+    painter.drawText(titleTextRect(), Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
+    // The close box, the only box on the bar: a raised button with a cross, sunken while held.
+    const QRect box = closeBoxRect();
+    painter.fillRect(box, colours.color(QPalette::Button));
+    painter.setPen(colours.color(closeBoxPressed_ ? QPalette::Shadow : QPalette::Light));
+    painter.drawLine(box.topLeft(), box.topRight());
+    painter.drawLine(box.topLeft(), box.bottomLeft());
+    painter.setPen(colours.color(closeBoxPressed_ ? QPalette::Light : QPalette::Shadow));
+    painter.drawLine(box.bottomLeft(), box.bottomRight());
+    painter.drawLine(box.topRight(), box.bottomRight());
+    QPen cross(colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText), 2);
+    painter.setPen(cross);
+    const QRect mark = QRect(0, 0, 8, 7).translated(box.center() - QPoint(3, 3));
+    painter.drawLine(mark.topLeft(), mark.bottomRight());
+    painter.drawLine(mark.bottomLeft(), mark.topRight());
+}
+
+void NativeWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && closeBoxRect().contains(at)) {
+        closeBoxPressed_ = true;
+        update(closeBoxRect());
+    } else if (event->button() == Qt::LeftButton && titleBarRect().contains(at) && windowHandle() != nullptr) {
+        windowHandle()->startSystemMove();  // the compositor moves the window while the button is held
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void NativeWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (closeBoxPressed_ && event->button() == Qt::LeftButton) {
+        closeBoxPressed_ = false;
+        update(closeBoxRect());
+        if (closeBoxRect().contains(event->position().toPoint())) close();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
 
 NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription& description, QWidget* owner)
     : QWidget(nullptr), toolkit_(toolkit), slot_(slot), description_(description) {
+    installAccessibility();
     setObjectName(fromUtf8(description.name));
     setWindowTitle(fromUtf8(description.caption));
     setWindowIcon(iconFor(description.icon));
     // Fixed single border: a title with its system menu and close box; no minimize or maximize box.
-    setWindowFlags((description.showInTaskbar ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setGeometry(twipsToPixels(description.left), twipsToPixels(description.top), twipsToPixels(description.width),
-                twipsToPixels(description.height));
-    setFixedSize(twipsToPixels(description.width), twipsToPixels(description.height));
+    // Where the window draws its own frame, the toolkit draws none.
+    const Qt::WindowFlags type = description.showInTaskbar ? Qt::Window : Qt::Dialog;
+    setWindowFlags(drawsOwnTitleBar() ? type | Qt::FramelessWindowHint
+                                      : type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    const QMargins frame = ownFrame();
+    const QSize size(twipsToPixels(description.width) + frame.left() + frame.right(),
+                     twipsToPixels(description.height) + frame.top() + frame.bottom());
+    setGeometry(QRect(QPoint(twipsToPixels(description.left), twipsToPixels(description.top)), size));
+    setFixedSize(size);
     createControls();
     installEventFilter(this);
     // A window without its own taskbar button belongs to the main window, as a dialog does.
@@ -35,6 +153,12 @@ NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription
         owner->winId();
         windowHandle()->setTransientParent(owner->windowHandle());
     }
+}
+
+std::string_view NativeWindow::doubleClickAction(std::string_view control) const {
+    for (const EventBinding& binding : description_.events)
+        if (binding.control == control && binding.event == Event::DoubleClick) return binding.action;
+    return {};
 }
 
 void NativeWindow::createControls() {
@@ -52,9 +176,12 @@ void NativeWindow::createControls() {
             const ControlDescription& c = description_.controls[i];
             if ((c.kind == ControlKind::Frame) != (pass == 0)) continue;
             const int index = static_cast<int>(i);
-            controls_[i] = createControl(c, parentOf(c), [this, index](Event event) {
-                toolkit_.deliver(slot_, index, event);
-            });
+            controls_[i] = createControl(
+                c, parentOf(c), [this, index](Event event) { toolkit_.deliver(slot_, index, event); },
+                doubleClickAction(c.name));
+            // The controls of the window itself sit inside its own frame, where it draws one.
+            if (controls_[i]->parentWidget() == this)
+                controls_[i]->move(controls_[i]->pos() + QPoint(ownFrame().left(), ownFrame().top()));
             controls_[i]->installEventFilter(this);
         }
     }

@@ -2,6 +2,7 @@
 // twip positions (earlier in the table lies above), and the program's own keyboard rules.
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -30,12 +31,26 @@ public:
     // Shows or hides a control; a hidden control hands the focus on to the next one in tab order.
     void setControlVisible(int index, bool visible);
 
+    // Where the window draws its own title bar and border (on Wayland, where the decorations Qt would
+    // draw offer minimize and maximize boxes and cut short titles): the bar, its close box and the title
+    // as shown, shortened with an ellipsis when it does not fit. Empty elsewhere.
+    static bool drawsOwnTitleBar();
+    QRect titleBarRect() const;
+    QRect closeBoxRect() const;
+    QRect titleTextRect() const;
+    QString shownTitle() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void createControls();
+    std::string_view doubleClickAction(std::string_view control) const;
     bool handleKey(QWidget* focused, QKeyEvent* key);
     ControlNow stateOf(int index) const;
     void focusControl(int index, Qt::FocusReason reason);
@@ -45,6 +60,7 @@ private:
     const WindowDescription& description_;
     std::vector<QWidget*> controls_;
     bool shownBefore_ = false;
+    bool closeBoxPressed_ = false;
     QPointer<QWidget> focusWhileDisabled_;
 };
 

@@ -1,0 +1,448 @@
+#!/usr/bin/python3
+"""The program as a screen reader gets it: the real program, its tree read over AT-SPI by pyatspi.
+
+Run inside tests/accessibility/session.sh (a display server, a private session bus and the accessibility
+registry). Every window is opened through the Action interface only, as a user without a mouse does,
+and each window's role, name, states and actions are checked against what the user is meant to meet.
+
+Usage: atspi_test.py PROGRAM OUTDIR   (OUTDIR receives the About window's tree before and after the swap)
+"""
+import os
+import subprocess
+import sys
+import time
+import unittest
+import warnings
+
+warnings.filterwarnings("ignore", category=DeprecationWarning)  # pyatspi's own calls into libatspi
+import pyatspi  # noqa: E402
+
+PROGRAM = OUTDIR = None
+TIMEOUT = 10.0  # seconds for anything the program does in answer
+
+# The windows as a user meets them. A window with its own taskbar button is a frame, the others are
+# dialogs. Controls are (role, name) with None for "any name, but not an empty one"; a frame lists its
+# own controls under it.
+DISCLAIMER_START = "You are using the most stupid, idiotic, most pointless piece of software ever written."
+WINDOWS = {
+    "Zoddle": ("frame", [
+        ("push button", "Zoddle"), ("push button", "Quit"), ("push button", "Help"),
+        ("push button", "About"), ("push button", "Minimize"), ("push button", "Options"),
+        ("image", None),
+    ]),
+    "Options": ("dialog", [
+        ("panel", "Language Options"),
+        ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
+        ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
+        ("panel", "General Options", [
+            ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"),
+            ("check box", "MMX Extensions Enabled"),
+        ]),
+        ("panel", "Registration", [("push button", "Register..."), ("push button", "Unregister...")]),
+        ("push button", "OK!"), ("push button", "Cancel"), ("image", None),
+    ]),
+    "You DO need help...": ("dialog", [
+        ("text", None), ("image", None), ("push button", "About"), ("push button", "OK!"),
+    ]),
+    "Zoddle v2.0": ("dialog", [
+        ("image", None), ("image", None), ("image", None),
+        ("panel", "Picture of Ebrin"),
+        ("panel", "Contact Information", [
+            ("label", None), ("label", None), ("label", "Web sites:"), ("label", None), ("label", "E-mail address:"),
+        ]),
+        ("push button", "Readme"), ("push button", "Help"), ("push button", "OK!"),
+        ("panel", "Version Information", [
+            ("label", "Win 32-bit"), ("label", "Build Date: 6/11/98"), ("label", "Subversion 2.00.00"),
+            ("label", "Zoddle v2.0"),
+        ]),
+        ("panel", "Credits", [
+            ("label", "Dorl"), ("label", "Orvel Pimby"), ("label", "Inspiration:"), ("label", "Ferrik Quorl"),
+            ("label", "Ebrin Vosk"), ("label", "Programming:"),
+        ]),
+        ("label", DISCLAIMER_START),
+    ]),
+    "Readme": ("frame", [("image", None), ("push button", "OK!"), ("text", None)]),
+    "You win a prize!!!!": ("frame", [
+        ("image", None), ("image", None), ("image", None), ("image", None), ("image", None), ("image", None),
+        ("image", None), ("image", None),
+        ("push button", "Dorl"), ("push button", "Orvel"), ("push button", "Fezz"), ("push button", "Ebrin"),
+    ]),
+}
+
+# Actions every focusable control has besides what it does; not what a user asks a control to do.
+FOCUS_ACTIONS = {"SetFocus"}
+SWAP = "Swap picture"
+PRIZE_ROAD = "Look for the prize"
+
+
+def states(acc):
+    return {pyatspi.stateToString(s) for s in acc.getState().getStates()}
+
+
+def showing(acc):
+    return "showing" in states(acc)
+
+
+def actions(acc):
+    try:
+        action = acc.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def own_actions(acc):
+    return [name for name in actions(acc) if name not in FOCUS_ACTIONS]
+
+
+def act(acc, name):
+    names = actions(acc)
+    if name not in names:
+        raise AssertionError(f"{acc.getRoleName()} {acc.name!r} offers no {name!r}, only {names}")
+    acc.queryAction().doAction(names.index(name))
+
+
+def children(acc):
+    """The children of acc that are still there (a message box can go while the list is read)."""
+    return [child for child in (acc[i] for i in range(acc.childCount)) if child is not None]
+
+
+def extents(acc):
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def dump(acc, indent=0):
+    """The tree under acc as a screen reader gets it, one line per object."""
+    line = "  " * indent + f"{acc.getRoleName()} {acc.name!r} [{', '.join(sorted(states(acc)))}]"
+    if own_actions(acc):
+        line += f" actions: {', '.join(own_actions(acc))}"
+    if acc.getRoleName() == "image":
+        line += " at %d,%d %dx%d" % extents(acc)
+    return "\n".join([line] + [dump(child, indent + 1) for child in children(acc)])
+
+
+def shape(acc):
+    """(role, name, [children]) of every control under acc, in a stable order for comparing; the parts a
+    control is made of (a text box's scroll bars) are not controls of the window."""
+    result = []
+    for child in children(acc):
+        kids = shape(child) if child.getRoleName() == "panel" else []
+        result.append((child.getRoleName(), child.name, kids) if kids else (child.getRoleName(), child.name))
+    return sorted(result, key=repr)
+
+
+def matches(expected, actual):
+    """Compares an expected control list with shape(): None stands for any name that is not empty."""
+    if len(expected) != len(actual):
+        return False
+    remaining = list(actual)
+    for want in sorted(expected, key=lambda w: (w[1] is None, repr(w))):
+        for i, got in enumerate(remaining):
+            name_ok = (got[1] != "") if want[1] is None else (
+                got[1] == want[1] or (want[1] == DISCLAIMER_START and got[1].startswith(want[1])))
+            kids_ok = matches(want[2] if len(want) > 2 else [], got[2] if len(got) > 2 else [])
+            if got[0] == want[0] and name_ok and kids_ok:
+                del remaining[i]
+                break
+        else:
+            return False
+    return True
+
+
+def wait_for(condition, what, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = condition()
+        except (RuntimeError, LookupError):  # an object that went away while being read
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.02)
+
+
+def screenshot(name):
+    """A picture of the whole Wayland output into OUTDIR (weston runs with --debug for it); nothing on X."""
+    if not os.environ.get("WAYLAND_DISPLAY"):
+        return
+    folder = os.path.join(OUTDIR, "screenshots")
+    os.makedirs(folder, exist_ok=True)
+    before = set(os.listdir(folder))
+    subprocess.run(["weston-screenshooter"], cwd=folder, check=True, timeout=TIMEOUT)
+    for taken in set(os.listdir(folder)) - before:
+        os.replace(os.path.join(folder, taken), os.path.join(folder, name + ".png"))
+
+
+class Program:
+    """One run of the real program, found on the accessibility bus by its process id."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([PROGRAM])
+        self.app = wait_for(self._find, "the program on the accessibility bus")
+        # Read everything fresh from the program: what it says now, not what an event said earlier.
+        self.app.set_cache_mask(pyatspi.Atspi.Cache.NONE)
+
+    def _find(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in children(desktop):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+    def ended(self):
+        """Whether the program ends by itself (in time), and with success."""
+        try:
+            return self.process.wait(timeout=TIMEOUT) == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    def windows(self):
+        return children(self.app)
+
+    def window(self, title, shown=True):
+        """The window with that title, once it is showing (or, shown=False, once it is not)."""
+        def find():
+            for window in self.windows():
+                if window.name == title and showing(window) == shown:
+                    return window
+            return None
+        return wait_for(find, f"window {title!r} {'showing' if shown else 'hidden'}")
+
+    def shown_titles(self):
+        return sorted(w.name for w in self.windows() if showing(w))
+
+    def control(self, window, role, name=None, index=0):
+        found = [acc for acc in pyatspi.findAllDescendants(window, lambda a: a.getRoleName() == role)
+                 if name is None or acc.name == name]
+        if len(found) <= index:
+            raise AssertionError(f"no {role} {name!r} (#{index}) in {window.name!r}: {shape(window)}")
+        return found[index]
+
+    def press(self, title, caption):
+        """Presses the button once it takes input (a button press takes effect a moment later)."""
+        button = self.control(self.window(title), "push button", caption)
+        wait_for(lambda: "Press" in actions(button), f"{caption!r} of {title!r} to take input")
+        act(button, "Press")
+
+    def alert(self, title):
+        """The message box of that title, once it shows: (its prompt, the box)."""
+        box = self.window(title)
+        labels = [acc.name for acc in pyatspi.findAllDescendants(box, lambda a: a.getRoleName() == "label")]
+        return labels, box
+
+
+class AccessibilityTest(unittest.TestCase):
+    def setUp(self):
+        self.program = Program()
+        self.addCleanup(self.program.close)
+
+    def assert_window(self, title):
+        window = self.program.window(title)
+        role, controls = WINDOWS[title]
+        self.assertEqual(window.getRoleName(), role, f"role of {title!r}")
+        self.assertTrue(matches(controls, shape(window)), f"controls of {title!r}:\n{dump(window)}")
+        return window
+
+    def images(self, window):
+        return pyatspi.findAllDescendants(window, lambda a: a.getRoleName() == "image")
+
+    def test_every_window_opened_through_actions_has_its_role_name_and_controls(self):
+        p = self.program
+        self.assert_window("Zoddle")
+        self.assertEqual(p.shown_titles(), ["Zoddle"])
+        # Each road: the button pressed, the window it opens, the button that leaves it.
+        roads = [
+            ("Zoddle", "Options", "Options", "Cancel"),
+            ("Zoddle", "Help", "You DO need help...", "OK!"),
+            ("Zoddle", "About", "Zoddle v2.0", None),
+            ("Zoddle v2.0", "Readme", "Readme", "OK!"),
+        ]
+        for opener, button, title, leave in roads:
+            with self.subTest(window=title):
+                p.press(opener, button)
+                window = self.assert_window(title)
+                time.sleep(0.2)  # the first frame drawn
+                screenshot(title.strip(".!"))
+                # The window it came from stays on screen and takes no input.
+                self.assertNotIn("sensitive", states(p.window(opener)), f"{opener!r} behind {title!r}")
+                self.assertNotIn("sensitive", states(p.control(p.window(opener), "push button")))
+                self.assertIn("sensitive", states(window))
+                # A window that opens is the active one, where the display server has a seat to give it
+                # (a headless Wayland compositor has none and activates nothing).
+                if not os.environ.get("WAYLAND_DISPLAY"):
+                    wait_for(lambda: "active" in states(window), f"{title!r} active")
+                if leave is not None:
+                    p.press(title, leave)
+                    p.window(title, shown=False)
+                    wait_for(lambda: "sensitive" in states(p.window(opener)), f"{opener!r} enabled again")
+        p.press("Zoddle v2.0", "OK!")
+        p.window("Zoddle v2.0", shown=False)
+        wait_for(lambda: "sensitive" in states(p.window("Zoddle")), "the main window enabled again")
+
+    def test_about_pictures_swap_through_their_action_and_only_the_one_on_top_shows(self):
+        p = self.program
+        p.press("Zoddle", "About")
+        about = self.assert_window("Zoddle v2.0")
+        corner = [img for img in self.images(about) if extents(img)[2] == extents(img)[3]]
+        self.assertEqual(len(corner), 2, dump(about))
+        self.assertEqual(extents(corner[0]), extents(corner[1]), "the two corner pictures share one place")
+
+        def top():
+            shown = [i for i in (0, 1) if showing(corner[i])]
+            self.assertEqual(len(shown), 1, f"exactly one corner picture shows:\n{dump(about)}")
+            return shown[0]
+
+        def on_top():
+            i = top()
+            # What cannot be seen cannot be double-clicked: only the one on top offers the swap.
+            self.assertEqual(own_actions(corner[i]), [SWAP])
+            self.assertEqual(own_actions(corner[1 - i]), [])
+            return corner[i].name
+
+        first = on_top()
+        with open(os.path.join(OUTDIR, "about_before_swap.txt"), "w") as f:
+            f.write(dump(about) + "\n")
+        act(corner[top()], SWAP)
+        wait_for(lambda: corner[0 if showing(corner[0]) else 1].name != first, "the other corner picture")
+        second = on_top()
+        with open(os.path.join(OUTDIR, "about_after_swap.txt"), "w") as f:
+            f.write(dump(about) + "\n")
+        self.assertNotEqual(second, first)
+        # The swap lasts while the window is away.
+        p.press("Zoddle v2.0", "OK!")
+        p.press("Zoddle", "About")
+        about = p.window("Zoddle v2.0")
+        self.assertEqual(on_top(), second)
+        act(corner[top()], SWAP)
+        wait_for(lambda: corner[0 if showing(corner[0]) else 1].name == first, "the first corner picture back")
+        self.assertEqual(on_top(), first)
+        # While the Readme window is open the About window takes no input: no swap is offered.
+        p.press("Zoddle v2.0", "Readme")
+        p.window("Readme")
+        wait_for(lambda: all(own_actions(img) == [] for img in corner), "no swap while About is disabled")
+        # No other picture of any window answers a double-click.
+        for title in ("Zoddle", "Readme"):
+            for img in self.images(p.window(title)):
+                self.assertEqual(own_actions(img), [], f"{title!r} {img.name!r}")
+
+    def test_the_prize_road_opens_the_prize_only_with_extended_dorl_checked(self):
+        p = self.program
+        p.press("Zoddle", "Help")
+        help_window = self.assert_window("You DO need help...")
+        picture = p.control(help_window, "image")
+        self.assertEqual(own_actions(picture), [PRIZE_ROAD])
+        act(picture, PRIZE_ROAD)
+        time.sleep(0.5)  # long enough for a window to appear; none may
+        self.assertNotIn("You win a prize!!!!", p.shown_titles())
+        self.assertIn("sensitive", states(help_window))
+        # Checking the box and leaving Options with Cancel is enough.
+        p.press("You DO need help...", "OK!")
+        p.press("Zoddle", "Options")
+        options = p.window("Options")
+        check = p.control(options, "check box", "Extended Dorl 2.0")
+        self.assertNotIn("checked", states(check))
+        act(check, "Toggle")
+        wait_for(lambda: "checked" in states(check), "Extended Dorl 2.0 checked")
+        p.press("Options", "Cancel")
+        p.press("Zoddle", "Help")
+        act(p.control(p.window("You DO need help..."), "image"), PRIZE_ROAD)
+        prize = self.assert_window("You win a prize!!!!")
+        self.assertEqual(sorted(p.shown_titles()), sorted(["Zoddle", "You DO need help...", "You win a prize!!!!"]))
+        self.assertIn("sensitive", states(p.window("You DO need help...")))
+        for img in self.images(prize):
+            self.assertEqual(own_actions(img), [], img.name)
+        # Each button answers with its one-line message under its own title.
+        messages = [("Ebrin", "I like peanuts"), ("Fezz", "Down with capitalism!"), ("Orvel", "No comment."),
+                    ("Dorl", "Dorl The Yodeling Banjo Player")]
+        for button, prompt in messages:
+            with self.subTest(button=button):
+                p.press("You win a prize!!!!", button)
+                labels, box = p.alert(button)
+                self.assertIn(prompt, labels)
+                self.assertEqual(box.getRoleName(), "alert", dump(box))
+                act(p.control(box, "push button", "OK"), "Press")
+                wait_for(lambda: button not in p.shown_titles(), f"the box {button!r} gone")
+        self.assertEqual(sorted(p.shown_titles()), sorted(["Zoddle", "You DO need help...", "You win a prize!!!!"]))
+
+    def test_help_and_about_lead_to_each_other_and_ok_enables_the_main_window(self):
+        p = self.program
+        p.press("Zoddle", "Help")
+        p.press("You DO need help...", "About")
+        p.window("You DO need help...", shown=False)
+        p.window("Zoddle v2.0")
+        self.assertNotIn("sensitive", states(p.window("Zoddle")))
+        p.press("Zoddle v2.0", "Help")
+        p.window("Zoddle v2.0", shown=False)
+        p.press("You DO need help...", "OK!")
+        wait_for(lambda: "sensitive" in states(p.window("Zoddle")), "the main window enabled")
+        self.assertEqual(p.shown_titles(), ["Zoddle"])
+
+    def test_register_and_unregister_answer_with_their_boxes(self):
+        p = self.program
+        p.press("Zoddle", "Options")
+        for button, title, prompt in [("Register...", "Weren't you listening?", "This program is freeware you dolt!"),
+                                      ("Unregister...", "Don't you EVER learn?", "Can you say 'bonehead'?")]:
+            with self.subTest(button=button):
+                p.press("Options", button)
+                labels, box = p.alert(title)
+                self.assertEqual(box.getRoleName(), "alert")
+                self.assertIn(prompt, labels)
+                act(p.control(box, "push button", "OK"), "Press")
+                wait_for(lambda: title not in p.shown_titles(), f"the box {title!r} gone")
+                self.assertIn("Options", p.shown_titles())
+
+    def test_quit_ends_the_program(self):
+        self.program.press("Zoddle", "Quit")
+        self.assertTrue(self.program.ended())
+
+    def test_names_follow_the_captions_the_program_writes(self):
+        p = self.program
+        p.press("Zoddle", "Options")
+        options = p.window("Options")
+        act(p.control(options, "radio button", "German"), "Toggle")
+        wait_for(lambda: "checked" in states(p.control(options, "radio button", "German")), "German chosen")
+        p.press("Options", "OK!")
+        main = p.window("Zoddelmann")
+        self.assertEqual(main.getRoleName(), "frame")
+        captions = sorted(b.name for b in pyatspi.findAllDescendants(main, lambda a: a.getRoleName() == "push button"))
+        self.assertEqual(captions, sorted(["Zoddelmann", "Beendet", "Über", "Herabsetzen", "Hilfe", "Optionen"]))
+
+
+class ProgramWorkOffTest(unittest.TestCase):
+    """With Program Work unchecked and OK, every main-window button reads "Quit" and ends the program."""
+
+    def test_every_button_ends_the_program(self):
+        # The buttons by the captions they had before: all read "Quit" now, so they are told apart by place.
+        for index, role in enumerate(["Zoddle", "Quit", "Help", "About", "Minimize", "Options"]):
+            with self.subTest(button=role):
+                p = Program()
+                try:
+                    p.press("Zoddle", "Options")
+                    check = p.control(p.window("Options"), "check box", "Program Work")
+                    act(check, "Toggle")
+                    wait_for(lambda: "checked" not in states(check), "Program Work unchecked")
+                    p.press("Options", "OK!")
+                    main = p.window("Zoddle")
+                    buttons = pyatspi.findAllDescendants(main, lambda a: a.getRoleName() == "push button")
+                    wait_for(lambda: [b.name for b in buttons] == ["Quit"] * 6, "six Quit buttons")
+                    # The stored order of the main window's buttons: the large one, then Quit to Options.
+                    by_place = sorted(buttons, key=lambda b: (extents(b)[2] < 200, extents(b)[0]))
+                    wait_for(lambda: "Press" in actions(by_place[index]), "the button to take input")
+                    act(by_place[index], "Press")
+                    self.assertTrue(p.ended(), f"the button that was {role!r} did not end the program")
+                finally:
+                    p.close()
+
+
+if __name__ == "__main__":
+    PROGRAM, OUTDIR = sys.argv[1], sys.argv[2]
+    os.makedirs(OUTDIR, exist_ok=True)
+    unittest.main(argv=[sys.argv[0], "-v"])
