@@ -6,12 +6,12 @@ what=${1:-all}
 
 # The Linux build carries its font (assets/fonts); the Win32 build's tests see Wine's own fonts (fonts-wine:
 # MS Sans Serif, Tahoma) and the stand-ins of Arial, Times New Roman and Courier New (fonts-liberation2).
-linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev xvfb xauth imagemagick desktop-file-utils appstream dpkg-dev lintian
+linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libfontconfig-dev libgtest-dev xvfb xauth imagemagick desktop-file-utils appstream dpkg-dev lintian
        strace xdotool clang libclang-rt-14-dev  # the files-and-connections check; the fuzz targets (libFuzzer)
        dbus-daemon at-spi2-core python3-pyatspi openbox weston qt6-wayland)  # the screen-reader test, on X11 and Wayland
 win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest wine wine32:i386 fonts-wine fonts-liberation2
        xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick)
-bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
+bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libfontconfig-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
        g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine openbox)
 
 case $what in

@@ -5,6 +5,8 @@ class QApplication;
 
 namespace zoddle::qt {
 
+// Before the QApplication exists: the font configuration that knows only the face the program carries.
+void useOnlyTheCarriedFace();
 void configureApplication(QApplication& application);
 
 }  // namespace zoddle::qt

@@ -11,6 +11,7 @@ int runEventLoop(const WindowRegistry& windows, void (*start)(WindowToolkit&)) {
     static char name[] = "zoddle";
     static char* arguments[] = {name, nullptr};
     int count = 1;
+    qt::useOnlyTheCarriedFace();
     QApplication application(count, arguments);
     qt::configureApplication(application);
     qt::QtToolkit toolkit(windows);
