@@ -6,7 +6,7 @@ what=${1:-all}
 
 # The Linux build carries its font (assets/fonts); the Win32 build's tests see Wine's own fonts (fonts-wine:
 # MS Sans Serif, Tahoma) and the stand-ins of Arial, Times New Roman and Courier New (fonts-liberation2).
-linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libgtest-dev xvfb xauth imagemagick desktop-file-utils appstream dpkg-dev lintian
+linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libfontconfig-dev libx11-dev libgtest-dev xvfb xauth imagemagick desktop-file-utils appstream dpkg-dev lintian
        strace xdotool clang libclang-rt-14-dev  # the files-and-connections check; the fuzz targets (libFuzzer)
        libstb-dev devscripts x11-utils  # the PNG writer; hardening-check; xprop for the window class
        dbus-daemon at-spi2-core python3-pyatspi openbox weston qt6-wayland)  # the screen-reader test, on X11 and Wayland
@@ -15,7 +15,7 @@ win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest 
        libstb-dev wixl x11-utils)  # the PNG writer; the MSI package; xprop
 # The browser build (Emscripten with its own clang, lld and binaryen) and Chromium that the tests drive.
 web=(cmake ninja-build g++ emscripten nodejs node-acorn fonts-liberation2 woff2 python3 chromium libgtest-dev zlib1g-dev)
-bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
+bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libfontconfig-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
        g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine openbox)
 
 case $what in

@@ -7,6 +7,9 @@
 #include <QFontInfo>
 #include <QRawFont>
 #include <QWidget>
+#include <filesystem>
+#include <fontconfig/fontconfig.h>
+#include <memory>
 #include <string>
 
 #include "tests/behaviour/roads.h"
@@ -42,6 +45,82 @@ TEST_P(CarriedFace, EveryControlDrawsInTheLiberationSansTheProgramCarries) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, CarriedFace, ::testing::ValuesIn(kAllWindows),
                          [](const auto& info) { return std::string(info.param); });
+
+// The face Qt gave fontconfig, read from the program's resources (fontconfig's set of added fonts).
+FcPattern* carriedFacePattern() {
+    FcFontSet* added = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    return added != nullptr && added->nfont == 1 ? added->fonts[0] : nullptr;
+}
+
+// What fontconfig tells Qt's font engine about the face when it asks for it at a pixel size: every
+// setting of the answer that changes the pixels of its glyphs ("unset" where the answer has none).
+std::string renderingOf(FcConfig* config, FcPattern* face, double pixelSize) {
+    std::unique_ptr<FcPattern, void (*)(FcPattern*)> pattern(FcPatternCreate(), FcPatternDestroy);
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("Liberation Sans"));
+    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelSize);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    std::unique_ptr<FcPattern, void (*)(FcPattern*)> match(FcFontRenderPrepare(config, pattern.get(), face),
+                                                           FcPatternDestroy);
+    if (!match) return "no answer";
+    std::string text;
+    for (const char* object : {FC_ANTIALIAS, FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER,
+                               FC_EMBOLDEN, FC_EMBEDDED_BITMAP, FC_MATRIX}) {
+        FcValue value;
+        text += std::string(object) + "=";
+        if (FcPatternGet(match.get(), object, 0, &value) != FcResultMatch) {
+            text += "unset ";
+            continue;
+        }
+        switch (value.type) {
+            case FcTypeBool: text += value.u.b ? "true " : "false "; break;
+            case FcTypeInteger: text += std::to_string(value.u.i) + " "; break;
+            case FcTypeDouble: text += std::to_string(value.u.d) + " "; break;
+            case FcTypeMatrix:
+                text += std::to_string(value.u.m->xx) + "," + std::to_string(value.u.m->xy) + "," +
+                        std::to_string(value.u.m->yx) + "," + std::to_string(value.u.m->yy) + " ";
+                break;
+            default: text += "? "; break;
+        }
+    }
+    return text;
+}
+
+// The program starts fontconfig on a configuration of its own that knows only the carried face; its
+// glyphs must still be rendered as the system's stock configuration renders that face (hinting,
+// antialiasing, LCD filter...), or every caption would change by a few pixels.
+TEST(CarriedFaceConfiguration, RendersTheFaceAsTheStockSystemConfigurationDoes) {
+    const char* stockFile = "/etc/fonts/fonts.conf";
+    if (!std::filesystem::exists(stockFile)) GTEST_SKIP() << "this system has no stock fontconfig configuration";
+    std::unique_ptr<FcConfig, void (*)(FcConfig*)> stock(FcConfigCreate(), FcConfigDestroy);
+    ASSERT_TRUE(FcConfigParseAndLoad(stock.get(), reinterpret_cast<const FcChar8*>(stockFile), FcTrue));
+    FcPattern* face = carriedFacePattern();
+    ASSERT_NE(face, nullptr);
+    for (double pixelSize : {10.0, 13.0, 20.0}) {  // the dialog font, at scales 1, 1.25 and 2
+        SCOPED_TRACE(pixelSize);
+        EXPECT_EQ(renderingOf(nullptr, face, pixelSize), renderingOf(stock.get(), face, pixelSize));
+    }
+}
+
+TEST(CarriedFaceConfiguration, KnowsOnlyTheCarriedFaceAndReadsNoFileOrFolder) {
+    FcConfig* current = FcConfigGetCurrent();
+    FcStrList* files = FcConfigGetConfigFiles(current);
+    const FcChar8* file = FcStrListNext(files);
+    EXPECT_EQ(file, nullptr) << "reads " << reinterpret_cast<const char*>(file);
+    FcStrListDone(files);
+    FcStrList* folders = FcConfigGetFontDirs(current);
+    const FcChar8* folder = FcStrListNext(folders);
+    EXPECT_EQ(folder, nullptr) << "scans " << reinterpret_cast<const char*>(folder);
+    FcStrListDone(folders);
+    FcFontSet* system = FcConfigGetFonts(current, FcSetSystem);
+    EXPECT_TRUE(system == nullptr || system->nfont == 0);
+    // Qt has given fontconfig the carried face, read from the program's resources, and no other.
+    FcPattern* face = carriedFacePattern();
+    ASSERT_NE(face, nullptr);
+    FcChar8* family = nullptr;
+    ASSERT_EQ(FcPatternGetString(face, FC_FAMILY, 0, &family), FcResultMatch);
+    EXPECT_STREQ(reinterpret_cast<const char*>(family), "Liberation Sans");
+}
 
 }  // namespace
 }  // namespace zoddle::testing

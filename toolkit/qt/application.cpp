@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include <fontconfig/fontconfig.h>
 
 #include "toolkit/qt/pictures.h"
 #include "toolkit/qt/window_style.h"
@@ -130,6 +131,35 @@ StartWatch::~StartWatch() {
         qt_message_output(type, QMessageLogContext(), message);
     }
     heldMessages.clear();
+}
+
+namespace {
+
+// How fontconfig's stock configuration renders an outline face: slight hinting, grey antialiasing, the
+// default LCD filter for when a screen asks for subpixel order. A screen's own Xft settings (hint style,
+// antialiasing, subpixel order) still come first: Qt reads them from the X server.
+constexpr char kRendering[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="pattern"><edit name="hintstyle" mode="append"><const>hintslight</const></edit></match>
+  <match target="pattern"><edit name="antialias" mode="append"><bool>true</bool></edit></match>
+  <match target="pattern"><edit name="lcdfilter" mode="append"><const>lcddefault</const></edit></match>
+</fontconfig>
+)";
+
+}  // namespace
+
+void useOnlyTheCarriedFace() {
+    // Every text of the program is drawn in the face it carries, so fontconfig is given a configuration
+    // with no font folder at all: the system's configuration files and font caches are not read at start
+    // (their parsing was most of the time before the first paint), nothing is written, and no font of
+    // the system can stand in for ours.
+    FcConfig* config = FcConfigCreate();
+    if (config == nullptr) return;  // fontconfig then loads the system's configuration, as without this
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRendering), FcTrue))
+        FcConfigSetCurrent(config);
+    // fontconfig keeps a reference of its own to its current configuration (Qt's font database releases
+    // it at the end, as it does the one fontconfig would have loaded).
+    FcConfigDestroy(config);
 }
 
 void configureApplication(QApplication& application) {

@@ -7,6 +7,8 @@ class QApplication;
 
 namespace zoddle::qt {
 
+// Before the QApplication exists: the font configuration that knows only the face the program carries.
+void useOnlyTheCarriedFace();
 void configureApplication(QApplication& application);
 
 // Before the application is made: what keeps the program from starting on this system, as one line for
