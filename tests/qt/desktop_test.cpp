@@ -3,6 +3,7 @@
 // as far as the program can tell). Run by tests/qt/on_desktop.sh.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -193,6 +194,118 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Orvel", "Form6", "Form6", "Command3", "Orvel", "No comment."},
         TitleCase{"Dorl", "Form6", "Form6", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------
+// Every window has a fixed single border and a title bar with its caption and the close box alone: no
+// minimize box, no maximize box, no resizing. What the window asks for is read back from the X server by
+// another client, as a window manager reads it; what the window manager grants, from its answer there.
+
+// A property of a window as xprop prints it: "NAME = value", or "" when the window has none.
+QString xprop(QWidget* window, const char* property) {
+    QProcess run;
+    run.start(QStringLiteral("xprop"), {QStringLiteral("-notype"), QStringLiteral("-id"),
+                                        QString::number(window->winId()), QString::fromLatin1(property)});
+    if (!run.waitForFinished(5000) || run.exitCode() != 0) {
+        ADD_FAILURE() << "xprop " << property << " failed: " << run.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+// The five 32-bit fields of _MOTIF_WM_HINTS (flags, functions, decorations, input mode, status).
+std::vector<unsigned long> motifHints(QWidget* window) {
+    const QString line = xprop(window, "_MOTIF_WM_HINTS");
+    std::vector<unsigned long> fields;
+    const qsizetype equals = line.indexOf(QLatin1String(" = "));
+    if (equals < 0) return fields;
+    for (const QString& field : line.mid(equals + 3).split(QLatin1Char(','))) {
+        bool ok = false;
+        fields.push_back(field.trimmed().toULong(&ok, 0));
+        if (!ok) return {};
+    }
+    return fields;
+}
+
+// The Motif hint bits, as every window manager that reads them knows them.
+constexpr unsigned long kHasFunctions = 1 << 0, kHasDecorations = 1 << 1;
+constexpr unsigned long kFuncAll = 1 << 0, kFuncResize = 1 << 1, kFuncMove = 1 << 2, kFuncMinimize = 1 << 3,
+                        kFuncMaximize = 1 << 4, kFuncClose = 1 << 5;
+constexpr unsigned long kDecorAll = 1 << 0, kDecorBorder = 1 << 1, kDecorResizeHandles = 1 << 2,
+                        kDecorTitle = 1 << 3, kDecorMinimize = 1 << 5, kDecorMaximize = 1 << 6;
+
+struct FrameCase {
+    const char* window;
+    const char* caption;  // in the title bar when the window first opens
+};
+void PrintTo(const FrameCase& value, std::ostream* out) { *out << value.window; }
+
+class WindowFrame : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
+    Driver& d = driver();
+    const FrameCase& c = GetParam();
+    openByClicking(d, c.window);
+    QWidget* window = windowWidget(c.window);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->frameGeometry() != window->geometry(); }))
+        << "no window manager frames " << c.window;
+    QTest::qWait(150);
+    saveShot(titleBar(window), std::string("title-bar-") + c.window);
+
+    EXPECT_EQ(xprop(window, "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromUtf8(c.caption)));
+
+    // Asked of the window manager: a border, a title and the close box; moving; nothing else.
+    const std::vector<unsigned long> hints = motifHints(window);
+    ASSERT_EQ(hints.size(), 5u) << utf8(xprop(window, "_MOTIF_WM_HINTS"));
+    const unsigned long flags = hints[0], functions = hints[1], decorations = hints[2];
+    EXPECT_EQ(flags & (kHasFunctions | kHasDecorations), kHasFunctions | kHasDecorations);
+    EXPECT_EQ(functions & (kFuncAll | kFuncResize | kFuncMinimize | kFuncMaximize), 0u) << std::hex << functions;
+    EXPECT_EQ(functions & (kFuncMove | kFuncClose), kFuncMove | kFuncClose) << std::hex << functions;
+    EXPECT_EQ(decorations & (kDecorAll | kDecorResizeHandles | kDecorMinimize | kDecorMaximize), 0u)
+        << std::hex << decorations;
+    EXPECT_EQ(decorations & (kDecorBorder | kDecorTitle), kDecorBorder | kDecorTitle) << std::hex << decorations;
+
+    // The size the window has is the only one it takes.
+    const QString size = QStringLiteral("%1 by %2").arg(window->width()).arg(window->height());
+    const QString normal = xprop(window, "WM_NORMAL_HINTS");
+    EXPECT_TRUE(normal.contains(QStringLiteral("minimum size: ") + size)) << utf8(normal);
+    EXPECT_TRUE(normal.contains(QStringLiteral("maximum size: ") + size)) << utf8(normal);
+
+    // Granted by the window manager: closing and moving, neither resizing nor maximizing.
+    const QString allowed = xprop(window, "_NET_WM_ALLOWED_ACTIONS");
+    for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MOVE"})
+        EXPECT_TRUE(allowed.contains(QLatin1String(action))) << action << " missing: " << utf8(allowed);
+    for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_FALSE(allowed.contains(QLatin1String(action))) << action << " granted: " << utf8(allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowFrame,
+                         ::testing::Values(FrameCase{"Form1", "Zoddle"}, FrameCase{"Form2", "Zoddle v2.0"},
+                                           FrameCase{"Form3", "You DO need help..."}, FrameCase{"Form4", "Options"},
+                                           FrameCase{"Form5", "Readme"}, FrameCase{"Form6", "You win a prize!!!!"}),
+                         [](const auto& info) { return std::string(info.param.window); });
+
+// Without a minimize box, the main window's "Minimize" button still minimizes it, and the taskbar (which
+// asks the window manager to activate the window) brings it back as it was.
+TEST(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTaskbar) {
+    Driver& d = driver();
+    d.start();
+    QWidget* main = windowWidget("Form1");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return framedAndActive(main); }));
+    const QRect before = main->geometry();
+    QWidget* button = controlWidget("Form1", "Command5");
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(utf8(qobject_cast<QAbstractButton*>(button)->text()), "Minimize");
+    clickAt(button->mapToGlobal(button->rect().center()));
+    EXPECT_TRUE(waitUntil([&] { return main->isMinimized(); })) << "the window manager did not minimize it";
+    EXPECT_TRUE(xprop(main, "WM_STATE").contains(QLatin1String("Iconic"))) << utf8(xprop(main, "WM_STATE"));
+
+    xdotool({QStringLiteral("windowactivate"), QString::number(main->winId())});
+    EXPECT_TRUE(waitUntil([&] { return !main->isMinimized() && framedAndActive(main); }));
+    EXPECT_EQ(main->geometry(), before);
+    EXPECT_TRUE(xprop(main, "WM_STATE").contains(QLatin1String("Normal"))) << utf8(xprop(main, "WM_STATE"));
+}
 
 // ---------------------------------------------------------------------------------------------------
 // A click on a window the program disabled hands the activation on to the window that takes input, as

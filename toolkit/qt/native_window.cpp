@@ -15,6 +15,7 @@
 #include "toolkit/qt/controls.h"
 #include "toolkit/qt/pictures.h"
 #include "toolkit/qt/toolkit.h"
+#include "toolkit/qt/window_manager_hints.h"
 
 namespace zoddle::qt {
 namespace {
@@ -275,6 +276,8 @@ void NativeWindow::showDefaultLookFor(int focused) {
 }
 
 bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Sent before the window is mapped, each time it is shown: the window manager frames it by these hints.
+    if (watched == this && event->type() == QEvent::Show && !drawsOwnTitleBar()) announceFixedFrame(*this);
     if (watched == this && event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) toolkit_.activated(*this);
         return false;
