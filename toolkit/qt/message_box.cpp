@@ -26,7 +26,9 @@ int titleRoom(const QString& title) {
     font.setBold(true);
     if (font.pointSizeF() < 10) font.setPointSizeF(10);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+    // The program knows only the face it carries, in its regular weight: a theme's bold face (a wider one,
+    // often) gets a quarter more room than the carried face needs.
+    return metrics.horizontalAdvance(title) * 5 / 4 + 6 * metrics.height();
 }
 
 class MessageBoxAccessible final : public QAccessibleWidget {
