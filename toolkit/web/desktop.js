@@ -77,12 +77,13 @@ var ZoddleDesktop = {
       var w = self.windows[slot];
       var index = w.controls.indexOf(self.controlOf(slot, e.target));
       if (index >= 0) w.lastFocus = index;
+      self.showDefaultLook(slot, index);
       self.markActive();
     });
     frame.addEventListener('keydown', function (e) { self.key(slot, e); }, true);
     this.desktop().append(frame);
     var w = {frame: frame, client: client, title: title, controls: [], slot: slot, name: name,
-             minimized: false, inTaskbar: !!inTaskbar, taskbar: null, lastFocus: -1};
+             minimized: false, inTaskbar: !!inTaskbar, taskbar: null, lastFocus: -1, defaultLooks: []};
     this.windows[slot] = w;
     // Place the client area where the description puts it: the frame's border and title bar lie around it.
     frame.hidden = false;
@@ -215,6 +216,17 @@ var ZoddleDesktop = {
       node = node.parentNode;
     }
     return null;
+  },
+
+  // The push button that says what Enter clicks, for the focus on control index (-1: on none): drawn
+  // with the default frame, every other button without it.
+  showDefaultLook: function (slot, index) {
+    var w = this.windows[slot];
+    var look = w.defaultLooks[index + 1];
+    if (look === undefined) look = -1;
+    for (var i = 0; i < w.controls.length; ++i)
+      if (w.controls[i] && w.controls[i].classList.contains('push'))
+        w.controls[i].classList.toggle('default-look', i === look);
   },
 
   // The element that takes the focus for a control (the input inside an option button or check box).
@@ -384,7 +396,7 @@ var ZoddleDesktop = {
       text.id = 'message-box-text';
       text.textContent = prompt;
       var ok = document.createElement('button');
-      ok.className = 'push';
+      ok.className = 'push default-look';
       ok.textContent = 'OK';
       body.append(text, ok);
       box.append(bar, body);

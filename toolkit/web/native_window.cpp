@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <string>
+#include <vector>
 
 #include "toolkit/web/controls.h"
 #include "toolkit/web/pictures.h"
@@ -31,6 +32,13 @@ EM_JS(void, focusControl, (int slot, int index), {
     if (index >= 0 && !w.frame.hidden && !w.frame.inert) ZoddleDesktop.focusTarget(w.controls[index]).focus();
 });
 
+// looks[i + 1]: the push button drawn as the default while the focus is on control i (-1: on none).
+EM_JS(void, setDefaultLooks, (int slot, const int* looks, int count), {
+    var w = ZoddleDesktop.windows[slot];
+    w.defaultLooks = Array.from(HEAP32.subarray(looks >> 2, (looks >> 2) + count));
+    ZoddleDesktop.showDefaultLook(slot, -1);
+});
+
 int answer(KeyOutcome outcome, int index = -1) {
     return (static_cast<int>(outcome) << 16) | (index + 1);
 }
@@ -56,6 +64,10 @@ NativeWindow::NativeWindow(int slot, const WindowDescription& description) : slo
             if ((c.kind == ControlKind::Frame) != (pass == 0)) continue;
             createControl(slot, static_cast<int>(i), description, containerOf(c));
         }
+    // The default look goes with the focus: the page moves it by this table as the focus moves.
+    std::vector<int> looks;
+    for (int focused = -1; focused < static_cast<int>(count); ++focused) looks.push_back(defaultLook(description, focused));
+    setDefaultLooks(slot, looks.data(), static_cast<int>(looks.size()));
 }
 
 ControlNow NativeWindow::stateOf(int index) const {

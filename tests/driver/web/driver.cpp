@@ -201,6 +201,7 @@ public:
 
     void paste(std::string_view window, std::string_view text) override {
         if (!keyboardIn(window)) return;
+        // An empty text leaves the browser's clipboard with no format on it at all: nothing to paste.
         browser().evaluate("navigator.clipboard.writeText(" + js(text) + ").then(function () { return true; })");
         keyStroke("v", "KeyV", 86, 2, "", "paste");
         afterInput();
@@ -285,6 +286,9 @@ public:
     std::string focused(std::string_view window) override {
         return browser().evaluate("__probe.focused(" + js(window) + ")").string;
     }
+    std::string defaultLook(std::string_view window) override {
+        return browser().evaluate("__probe.defaultLook(" + js(window) + ")").string;
+    }
     int value(std::string_view window, std::string_view control) override {
         return browser().evaluate("__probe.value(" + js(window) + ", " + js(control) + ")").asInt();
     }
@@ -325,6 +329,9 @@ public:
                                          .evaluate("__probe.iconPixel(" + js(window) + ", " + std::to_string(x) + ", " +
                                                    std::to_string(y) + ")")
                                          .number);
+    }
+    int textRows(std::string_view window, std::string_view control) override {
+        return browser().evaluate("__probe.textRows(" + js(window) + ", " + js(control) + ")").asInt();
     }
     std::string fitProblem(std::string_view window, std::string_view control) override {
         return browser().evaluate("__probe.fit(" + js(window) + ", " + js(control) + ")").string;

@@ -90,6 +90,45 @@ window.__probe = {
         return node.id.substring(win.length + 1);
     return '';
   },
+  // The push buttons drawn with the default frame (a solid black outline around the button), by name.
+  defaultLook: function (win) {
+    var names = [];
+    this.win(win).querySelectorAll('.client button').forEach(function (button) {
+      var style = getComputedStyle(button);
+      if (style.outlineStyle === 'solid' && parseFloat(style.outlineWidth) >= 1 && style.outlineColor === 'rgb(0, 0, 0)')
+        names.push(button.id.substring(win.length + 1));
+    });
+    return names.join(',');
+  },
+  // How many rows the text box lays its text out in: each line of it set in a copy of the box's text
+  // area (the same font, width, tab stops and wrapping), its height in rows of the box's line height.
+  textRows: function (win, name) {
+    var box = this.control(win, name);
+    var style = getComputedStyle(box);
+    var copy = document.createElement('div');
+    ['fontFamily', 'fontSize', 'fontWeight', 'fontStyle', 'letterSpacing', 'wordSpacing', 'lineHeight', 'tabSize',
+     'whiteSpace', 'overflowWrap', 'wordBreak', 'textRendering', 'fontKerning'].forEach(function (p) {
+      copy.style[p] = style[p];
+    });
+    var inside = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    copy.style.width = inside + 'px';
+    copy.style.position = 'absolute';
+    copy.style.visibility = 'hidden';
+    copy.style.left = '0';
+    copy.style.top = '0';
+    var row = document.createElement('div');
+    row.textContent = 'X';
+    copy.append(row);
+    document.body.append(copy);
+    var rowHeight = row.getBoundingClientRect().height;
+    var rows = 0;
+    box.value.split('\n').forEach(function (line) {
+      row.textContent = line === '' ? 'X' : line;
+      rows += Math.round(row.getBoundingClientRect().height / rowHeight);
+    });
+    copy.remove();
+    return rows;
+  },
   value: function (win, name) {
     var input = this.control(win, name).querySelector('input');
     if (input.type === 'radio') return input.checked ? -1 : 0;
