@@ -115,5 +115,35 @@ TEST(Page, AMessageBoxLiesOverTheWholePageWithItsOkButtonFocused) {
     EXPECT_EQ(focused, "OK");
 }
 
+// The rows a text box takes are counted as the box lays its text out in the page's font: a line typed
+// at the end takes one row when short, several when it is wider than the box.
+struct TypedLine {
+    const char* name;
+    std::string text;
+    int fewestRows, mostRows;  // that the typed line adds
+};
+
+TEST(Page, ATypedLineTakesAsManyRowsAsItWrapsTo) {
+    Driver& d = driver();
+    Chromium& browser = webBrowser();
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word ";
+    const TypedLine cases[] = {{"short", "\nshort", 1, 1}, {"empty", "\n", 1, 1}, {"sixty words", "\n" + words, 3, 60}};
+    for (const TypedLine& c : cases) {
+        SCOPED_TRACE(c.name);
+        openByClicking(d, "Form3");
+        d.click("Form3", "Text1");
+        // The caret at the end of the text, where the new line goes.
+        browser.evaluate("(function (e) { e.setSelectionRange(e.value.length, e.value.length); return true; })"
+                         "(document.getElementById('Form3-Text1'))");
+        const int before = d.textRows("Form3", "Text1");
+        EXPECT_GT(before, 2);  // the help text is one long paragraph and a short one
+        d.type("Form3", c.text);
+        const int added = d.textRows("Form3", "Text1") - before;
+        EXPECT_GE(added, c.fewestRows);
+        EXPECT_LE(added, c.mostRows);
+    }
+}
+
 }  // namespace
 }  // namespace zoddle::testing
