@@ -39,7 +39,7 @@ TEST_P(AsSpecified, EveryControlAtItsPlaceWithItsCaptionAndPicture) {
         if (control.caption) {
             EXPECT_EQ(d.caption(GetParam(), control.name), *control.caption);
         }
-        if (control.kind == Kind::PictureBox && control.picture != Shown::None && control.picture != Shown::Portrait &&
+        if (control.kind == Kind::PictureBox && control.picture != Shown::Blank && control.picture != Shown::Portrait &&
             d.visible(GetParam(), control.name)) {
             const unsigned pixel = d.picturePixel(GetParam(), control.name, model::kReferenceX, model::kReferenceY);
             EXPECT_EQ(model::nameOf(model::iconByReferenceColour(pixel)), model::nameOf(control.picture))

@@ -122,7 +122,7 @@ constexpr Reference kReferences[] = {
 
 std::string_view nameOf(Shown picture) {
     switch (picture) {
-        case S::None: return "none";
+        case S::Blank: return "none";
         case S::AppIcon: return "AppIcon";
         case S::CornerIcon: return "CornerIcon";
         case S::PrizeIconYellow: return "PrizeIconYellow";
@@ -168,7 +168,7 @@ const SpecifiedControl* controlAt(const UserModel& model, std::string_view windo
 Shown iconByReferenceColour(unsigned rgb) {
     const int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
               b = static_cast<int>(rgb & 0xFF);
-    Shown best = S::None;
+    Shown best = S::Blank;
     int bestDistance = 60 * 60;  // farther than this from every scheme: none of them
     for (const Reference& ref : kReferences) {
         const int d = (r - ref.r) * (r - ref.r) + (g - ref.g) * (g - ref.g) + (b - ref.b) * (b - ref.b);

@@ -12,7 +12,7 @@
 
 namespace zoddle::testing::model {
 
-enum class Shown { None, AppIcon, CornerIcon, PrizeIconYellow, PrizeIconGreen, PrizeIconOrange, Portrait };
+enum class Shown { Blank, AppIcon, CornerIcon, PrizeIconYellow, PrizeIconGreen, PrizeIconOrange, Portrait };
 std::string_view nameOf(Shown picture);
 
 struct SpecifiedControl {
@@ -23,7 +23,7 @@ struct SpecifiedControl {
     // The caption a user reads on it at start; nullopt where the words are the authors' own (the
     // disclaimer, the addresses) or the control has none (text and picture boxes).
     std::optional<std::string_view> caption;
-    Shown picture = Shown::None;
+    Shown picture = Shown::Blank;
 };
 
 struct SpecifiedWindow {
@@ -54,6 +54,6 @@ const SpecifiedControl* controlAt(const UserModel& model, std::string_view windo
 // Which icon a picture box shows, told apart by the colour of the logo's disc at a reference point of the
 // 32 x 32 glyph (the five colour schemes differ there: blue, red, yellow, green, cream).
 inline constexpr int kReferenceX = 6, kReferenceY = 16;
-Shown iconByReferenceColour(unsigned rgb);  // Shown::None when no scheme is near
+Shown iconByReferenceColour(unsigned rgb);  // Shown::Blank when no scheme is near
 
 }  // namespace zoddle::testing::model
