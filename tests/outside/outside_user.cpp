@@ -527,9 +527,16 @@ private:
     }
 
     void clickModel(const Step& s, int x, int y) {
+        if (boxUp_) return;  // the box takes every input
         const SpecifiedControl* c = hit(s, x, y);
         if (c == nullptr || c->kind == Kind::Frame || !kindOf(s.window, c->name)) return;
         model_.click(s.window, c->name);
+    }
+
+    void otherButtonPressed(const Step& s) {
+        const SpecifiedControl* c = hit(s, s.x, s.y);
+        if (c && model_.window(s.window).enabled && c->kind != Kind::Label && c->kind != Kind::Frame)
+            model_.window(s.window).focus.reset();
     }
 
     void perform(const Step& s) {
@@ -550,6 +557,7 @@ private:
                 button(1, false);
                 XFlush(dpy);
                 lastPress_ = Clock::now() - std::chrono::seconds(10);  // the pair is over
+                if (boxUp_) break;
                 const SpecifiedControl* c = hit(s, s.x, s.y);
                 if (c == nullptr || !kindOf(s.window, c->name)) break;
                 if (s.what == Do::DoubleClick) {
@@ -570,6 +578,9 @@ private:
             }
             case Do::MiddleClick: {
                 pressAt(sx, sy, 2);
+                if (boxUp_) break;
+                // Whether a press of another button than the left one moves the focus is the toolkit's.
+                otherButtonPressed(s);
                 const SpecifiedControl* c = hit(s, s.x, s.y);
                 // The primary selection goes into a text box the program lets the user edit.
                 if (c && c->kind == Kind::TextBox && s.window == "Form3" && model_.window(s.window).enabled) {
@@ -582,8 +593,12 @@ private:
                 pressAt(sx, sy, 3);
                 waitMs(150);
                 keyChord({}, XK_Escape);
-                const SpecifiedControl* c = hit(s, s.x, s.y);
-                if (c && c->kind == Kind::TextBox) model_.window(s.window).focus.reset();
+                // With a message box up, the click does nothing and Escape dismisses the box.
+                if (boxUp_) {
+                    boxUp_.reset();
+                    break;
+                }
+                otherButtonPressed(s);
                 break;
             }
             case Do::Wheel:
@@ -610,6 +625,7 @@ private:
                 lastX_ = ex;
                 lastY_ = ey;
                 lastPress_ = Clock::now();
+                if (boxUp_) break;
                 const SpecifiedControl* from = hit(s, s.x, s.y);
                 const SpecifiedControl* to = hit(s, s.x2, s.y2);
                 if (from && from->kind == Kind::TextBox) {
@@ -933,6 +949,14 @@ private:
             waitMs(20);
         }
         if (!read) return Mismatch{window + ".Text1.copied", "the text", "nothing on the clipboard"};
+        // Line ends on the X clipboard are the toolkit's; in the text box they are carriage return and
+        // line feed.
+        std::string crlf;
+        for (std::size_t at = 0; at < read->size(); ++at) {
+            if ((*read)[at] == '\n' && (at == 0 || (*read)[at - 1] != '\r')) crlf += '\r';
+            crlf += (*read)[at];
+        }
+        read = crlf;
         TextBoxState& help = model_.helpText();
         if (window == "Form3") {
             const bool matches = !helpKnown_ || (help.pending ? matchesEdit(*help.pending, *read) : *read == help.text);
@@ -1062,6 +1086,22 @@ std::vector<std::pair<Step, int>> choices(Run& run, std::uint64_t& r, int double
             Step key{Do::Key, w};
             key.key = static_cast<Press>(below(r, static_cast<int>(Press::Count)));
             add(key, 6);
+        }
+        // In a text box a user edits, copies and pastes more than anything.
+        if (state.focus && kindOf(w, *state.focus) == Kind::TextBox) {
+            for (Press p : {Press::CtrlV, Press::ShiftInsert, Press::CtrlX, Press::CtrlA, Press::BackSpace}) {
+                Step key{Do::Key, w};
+                key.key = p;
+                add(key, 3);
+            }
+        }
+        if (w == "Form3" || w == "Form5") {
+            Step middle{Do::MiddleClick, w};
+            std::tie(middle.x, middle.y) = pointIn(run, w, r, nullptr, true);
+            add(middle, 2);
+            Step click{Do::Click, w};
+            std::tie(click.x, click.y) = pointIn(run, w, r, nullptr, true);
+            add(click, 6);
         }
         Step type{Do::Type, w};
         type.text = kWords[below(r, 8)];
@@ -1243,10 +1283,12 @@ int main(int argc, char** argv) {
         if (failure) {
             ++mismatches;
             const double foundAfter = secondsSince(began);
-            std::printf("outside user (%s): seed %llu: MISMATCH after %llu actions (%.1f s) at step %zu of its run: %s\n"
+            std::printf("outside user (%s): seed %llu: MISMATCH after %llu actions of this seed (%llu in all, %.1f s) at "
+                        "step %zu of its run: %s\n"
                         "  %s: expected %s\n  %*s  actual   %s\n",
                         options.name.c_str(), static_cast<unsigned long long>(seed),
-                        static_cast<unsigned long long>(seedWalked), foundAfter, sinceStart.size(),
+                        static_cast<unsigned long long>(seedWalked), static_cast<unsigned long long>(walked),
+                        foundAfter, sinceStart.size(),
                         sinceStart.empty() ? "(start)" : describe(sinceStart.back()).c_str(), failure->field.c_str(),
                         failure->expected.c_str(), static_cast<int>(failure->field.size()), "", failure->actual.c_str());
             if (!options.reportDir.empty()) screenshot(options.reportDir + "/mismatch-seed" + std::to_string(seed) + ".png");
