@@ -54,6 +54,7 @@ struct Options {
     bool actionsGiven = false;
     int doubleClickMs = 400;
     bool ownFrame = false;
+    int goOn = 1;  // mismatches per seed before its walk stops
     std::string name = "program";
     std::string reportDir;
     std::vector<std::string> command;
@@ -1060,6 +1061,14 @@ std::vector<std::pair<Step, int>> choices(Run& run, std::uint64_t& r, int double
         dbl.gapMs = 20 + below(r, std::max(1, doubleClickMs - 120));
         // Double-clicks where they mean something: the pictures, the text boxes.
         if (kind == Kind::PictureBox || kind == Kind::TextBox) add(dbl, w == "Form3" || w == "Form2" ? 8 : 3);
+        if (w == "Form3") {  // the way to the Prize window
+            const PixelRect corner = pixelArea(w, *specifiedControl(w, "Picture1"));
+            Step prize{Do::DoubleClick, w};
+            prize.x = corner.x + 1 + below(r, corner.width - 2);
+            prize.y = corner.y + 1 + below(r, corner.height - 2);
+            prize.gapMs = 20 + below(r, std::max(1, doubleClickMs - 120));
+            add(prize, 6);
+        }
         Step slow{Do::TwoSlowClicks, w};
         std::tie(slow.x, slow.y) = pointIn(run, w, r, &kind);
         slow.gapMs = doubleClickMs + 100 + below(r, 200);
@@ -1182,6 +1191,8 @@ int main(int argc, char** argv) {
             options.seconds = std::strtod(next().c_str(), nullptr);
         } else if (a == "--double-click-ms") {
             options.doubleClickMs = std::atoi(next().c_str());
+        } else if (a == "--go-on") {
+            options.goOn = std::max(1, std::atoi(next().c_str()));
         } else if (a == "--own-frame") {
             options.ownFrame = true;
         } else if (a == "--name") {
@@ -1252,46 +1263,49 @@ int main(int argc, char** argv) {
         auto run = std::make_unique<Run>(options);
         std::optional<Mismatch> failure = run->start();
         ++seedRuns;
-        while (!failure && seedWalked < options.actions) {
-            if (share > 0 && secondsSince(began) >= share) {
-                cutShort = true;
-                break;
+        int seedMismatches = 0;
+        while (true) {
+            while (!failure && seedWalked < options.actions) {
+                if (share > 0 && secondsSince(began) >= share) {
+                    cutShort = true;
+                    break;
+                }
+                if (run->ended()) {
+                    run = std::make_unique<Run>(options);
+                    sinceStart.clear();
+                    ++seedRuns;
+                    if ((failure = run->start())) break;
+                }
+                const auto options_now = choices(*run, r, options.doubleClickMs);
+                if (options_now.empty()) {
+                    failure = Mismatch{"walk", "something a user can do", "nothing"};
+                    break;
+                }
+                const Step step = pick(options_now, r);
+                bool wasShown[6];
+                for (int w = 0; w < 6; ++w) wasShown[w] = run->model().window(kWindows[w]).shown;
+                sinceStart.push_back(step);
+                ++seedWalked;
+                ++byKind[static_cast<int>(step.what)];
+                failure = run->take(step);
+                for (int w = 0; w < 6; ++w)
+                    if (!wasShown[w] && run->model().window(kWindows[w]).shown) ++opened[w];
             }
-            if (run->ended()) {
-                run = std::make_unique<Run>(options);
-                sinceStart.clear();
-                ++seedRuns;
-                if ((failure = run->start())) break;
-            }
-            const auto options_now = choices(*run, r, options.doubleClickMs);
-            if (options_now.empty()) {
-                failure = Mismatch{"walk", "something a user can do", "nothing"};
-                break;
-            }
-            const Step step = pick(options_now, r);
-            bool wasShown[6];
-            for (int w = 0; w < 6; ++w) wasShown[w] = run->model().window(kWindows[w]).shown;
-            sinceStart.push_back(step);
-            ++seedWalked;
-            ++byKind[static_cast<int>(step.what)];
-            failure = run->take(step);
-            for (int w = 0; w < 6; ++w)
-                if (!wasShown[w] && run->model().window(kWindows[w]).shown) ++opened[w];
-        }
-        walked += seedWalked;
-        runs += seedRuns;
-        if (failure) {
+            if (!failure) break;
             ++mismatches;
+            ++seedMismatches;
             const double foundAfter = secondsSince(began);
             std::printf("outside user (%s): seed %llu: MISMATCH after %llu actions of this seed (%llu in all, %.1f s) at "
                         "step %zu of its run: %s\n"
                         "  %s: expected %s\n  %*s  actual   %s\n",
                         options.name.c_str(), static_cast<unsigned long long>(seed),
-                        static_cast<unsigned long long>(seedWalked), static_cast<unsigned long long>(walked),
-                        foundAfter, sinceStart.size(),
+                        static_cast<unsigned long long>(seedWalked),
+                        static_cast<unsigned long long>(walked + seedWalked), foundAfter, sinceStart.size(),
                         sinceStart.empty() ? "(start)" : describe(sinceStart.back()).c_str(), failure->field.c_str(),
                         failure->expected.c_str(), static_cast<int>(failure->field.size()), "", failure->actual.c_str());
-            if (!options.reportDir.empty()) screenshot(options.reportDir + "/mismatch-seed" + std::to_string(seed) + ".png");
+            if (!options.reportDir.empty())
+                screenshot(options.reportDir + "/mismatch-seed" + std::to_string(seed) + "-" +
+                           std::to_string(seedMismatches) + ".png");
             run.reset();
             const std::vector<Step> shortened = shorten(options, sinceStart, failure->field, options.ownFrame ? 240 : 120);
             const auto again = replay(options, shortened);
@@ -1300,11 +1314,20 @@ int main(int argc, char** argv) {
             for (const Step& s : shortened) std::printf("    %s\n", describe(s).c_str());
             if (again) std::printf("  then %s: expected %s, actual %s\n", again->field.c_str(), again->expected.c_str(),
                                    again->actual.c_str());
+            std::fflush(stdout);
+            if (seedMismatches >= options.goOn) break;
+            // A soak goes on from a fresh start, to count the mismatches.
+            run = std::make_unique<Run>(options);
+            sinceStart.clear();
+            ++seedRuns;
+            failure = run->start();
         }
+        walked += seedWalked;
+        runs += seedRuns;
         std::printf("outside user (%s): seed %llu: %llu actions over %llu runs of the program, %d mismatches\n",
                     options.name.c_str(), static_cast<unsigned long long>(seed),
                     static_cast<unsigned long long>(seedWalked), static_cast<unsigned long long>(seedRuns),
-                    failure ? 1 : 0);
+                    seedMismatches);
         std::fflush(stdout);
     }
     std::printf("  windows opened: Options %llu, Help %llu, About %llu, Readme %llu, Prize %llu\n  actions:",
