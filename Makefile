@@ -4,6 +4,13 @@
 
 JOBS ?= $(shell nproc)
 
+# make run says so before it builds when there is no display to show the program on.
+ifneq ($(filter run,$(or $(MAKECMDGOALS),run)),)
+ifeq ($(QT_QPA_PLATFORM)$(DISPLAY)$(WAYLAND_DISPLAY),)
+$(error zoddle: no display could be opened: neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set)
+endif
+endif
+
 run: build
 	./build/linux/zoddle
 

@@ -4,9 +4,9 @@
 set -euo pipefail
 what=${1:-all}
 
-linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev xvfb xauth fonts-liberation2 imagemagick desktop-file-utils appstream dpkg-dev lintian
+linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libgtest-dev xvfb xauth fonts-liberation2 imagemagick desktop-file-utils appstream dpkg-dev lintian
        strace xdotool clang libclang-rt-14-dev  # the files-and-connections check; the fuzz targets (libFuzzer)
-       libx11-dev libxtst-dev openbox)  # the random user from the outside: Xlib, XTest, a window manager
+       libxtst-dev openbox)  # the random user from the outside: XTest, a window manager
 win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest wine wine32:i386 fonts-wine fonts-liberation2
        xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick)
 bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2

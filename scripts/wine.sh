@@ -19,11 +19,27 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 started_xvfb=
 started_wm=
 started_server=
+program=
 
 say() { echo "wine.sh: $*" >&2; }
 
+# Wine takes no notice of SIGINT or SIGTERM for a program with windows: a program still running when
+# this script is stopped (Ctrl+C) is ended here, first asked, then killed.
+stop_program() {
+    [ -n "$program" ] || return 0
+    kill -TERM "$program" 2>/dev/null || true
+    for _ in $(seq 20); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+    program=
+}
+
 cleanup() {
     local status=$?
+    stop_program
     if [ -n "$started_server" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
     if [ -n "$started_wm" ]; then kill "$started_wm" 2>/dev/null || true; wait "$started_wm" 2>/dev/null || true; fi
     if [ -n "$started_xvfb" ]; then kill "$started_xvfb" 2>/dev/null || true; wait "$started_xvfb" 2>/dev/null || true; fi
@@ -126,7 +142,14 @@ case $command in
             started_wm=$!
         fi
         keep_server
-        wine "$@"
+        # In the background, so that this script hears Ctrl+C while the program runs (a trap runs only
+        # once the command in the foreground has ended, and Wine's program would not end).
+        wine "$@" &
+        program=$!
+        status=0
+        wait "$program" || status=$?
+        program=
+        exit "$status"
         ;;
     ctest)
         need ctest

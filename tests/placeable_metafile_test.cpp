@@ -143,6 +143,17 @@ TEST(BrokenMetafile, CorpusFilesAreRejectedWithTheirFault) {
         {"compressed_rle8.wmf", "compression 1 is not supported"},
         {"missing_eof.wmf", "no META_EOF record"},
         {"no_bitmap.wmf", "draws no bitmap"},
+        // A byte or a word short of what a check needs, where the buffer ends: a check loosened by a few
+        // bytes lets these through, and reads past the end.
+        {"placeable_header_one_byte_short.wmf", "placeable header truncated: 21 bytes, needs 22"},
+        {"metafile_header_one_byte_short.wmf", "metafile header truncated: 17 bytes after the placeable header, needs 18"},
+        {"record_header_two_bytes_short.wmf", "no META_EOF record: the records end at byte 15988"},
+        {"bitmap_last_record_two_bytes_past_end.wmf",
+         "record 0x0F43 at byte 60: size 15930 bytes runs past the end of the metafile (15928 bytes left)"},
+        {"bitmap_last_two_bytes_short.wmf", "86 x 61 pixels at 24 bits need 15900 bytes but the record holds 15898"},
+        {"bitmap_last_32_bit_two_bytes_short.wmf",
+         "86 x 61 pixels at 32 bits need 21024 bytes but the record holds 21022"},
+        {"bitmap_last_header_two_bytes_short.wmf", "bitmap at byte 88: header needs 40 bytes but the record holds 38"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -599,6 +599,19 @@ std::vector<NamedFile> corpus() {
         poke32(b, kMetaMaxRecordAt, peek32(b, kStretchDibAt));
         return b;
     };
+    // The bitmap record made the last thing in the file: no META_EOF after it, its last `dropped` bytes
+    // gone, and it claims `extraWords` words more than it holds; the metafile's size agrees with the file,
+    // so that the decoder's walk meets the end of the buffer itself.
+    auto bitmapLast = [&](const Bytes& from, std::size_t dropped, std::uint32_t extraWords) {
+        Bytes b(from.begin(), from.end() - 6 - static_cast<std::ptrdiff_t>(dropped));
+        const std::uint32_t held = peek32(b, kStretchDibAt) - static_cast<std::uint32_t>(dropped / 2);
+        poke32(b, kStretchDibAt, held + extraWords);
+        poke32(b, kMetaSizeAt, static_cast<std::uint32_t>((b.size() - kMetaHeaderAt) / 2));
+        poke32(b, kMetaMaxRecordAt, held + extraWords);
+        return b;
+    };
+    const Bytes valid32 = portraitMetafile(32, false);
+    const std::size_t pixelBytes = valid.size() - 6 - (kDibAt + 40);
     return {
         {"valid_portrait.wmf", valid},
         {"valid_top_down.wmf", portraitMetafile(24, true)},
@@ -629,6 +642,19 @@ std::vector<NamedFile> corpus() {
              poke32(b, kMetaSizeAt, peek32(b, kMetaSizeAt) - 3);
          })},
         {"no_bitmap.wmf", metafile(1290, 915, 1440, {})},
+        // Boundaries: each a byte or a word short of what its check needs, at the very end of the buffer.
+        {"placeable_header_one_byte_short.wmf", Bytes(valid.begin(), valid.begin() + 21)},
+        {"metafile_header_one_byte_short.wmf", Bytes(valid.begin(), valid.begin() + 22 + 17)},
+        {"record_header_two_bytes_short.wmf",
+         variant([](Bytes& b) {
+             b.resize(b.size() - 6);  // META_EOF, 3 words
+             for (std::uint8_t byte : {0x03, 0x00, 0x00, 0x00}) b.push_back(byte);  // its size, no function
+             poke32(b, kMetaSizeAt, peek32(b, kMetaSizeAt) - 1);
+         })},
+        {"bitmap_last_record_two_bytes_past_end.wmf", bitmapLast(valid, 0, 1)},
+        {"bitmap_last_two_bytes_short.wmf", bitmapLast(valid, 2, 0)},
+        {"bitmap_last_32_bit_two_bytes_short.wmf", bitmapLast(valid32, 2, 0)},
+        {"bitmap_last_header_two_bytes_short.wmf", bitmapLast(valid, pixelBytes + 2, 0)},
     };
 }
 

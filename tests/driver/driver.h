@@ -37,6 +37,7 @@ public:
     virtual void press(std::string_view window, Key key) = 0;               // to the focused control
     virtual void type(std::string_view window, std::string_view text) = 0;  // typed into the focused control
     virtual void paste(std::string_view window, std::string_view text) = 0; // Ctrl+V with text on the clipboard
+                                                                             // ("": with nothing on it)
     virtual void cut(std::string_view window) = 0;                          // Ctrl+X
     virtual std::string copyAll(std::string_view window) = 0;               // Ctrl+A, Ctrl+C: the clipboard
     virtual void closeBox(std::string_view window) = 0;                     // the title bar's close box

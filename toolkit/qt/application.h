@@ -1,10 +1,29 @@
 // Application-wide settings of the Qt build: the style, the dialog font and the program's icon.
 #pragma once
 
+#include <string>
+
 class QApplication;
 
 namespace zoddle::qt {
 
 void configureApplication(QApplication& application);
+
+// Before the application is made: what keeps the program from starting on this system, as one line for
+// the user ("" when nothing does). It runs on an X11 or Wayland display (and offscreen, which the tests
+// use); any other platform asked for through QT_QPA_PLATFORM is refused, and so is a start with no
+// display to show its windows on. Also keeps Qt from making a runtime folder: the program writes nothing.
+std::string prepareStart();
+
+// While the application is being made: Qt's messages are held back, and a failure to open the display
+// (which Qt would end with an abort and a core dump) prints one line naming the display and exits with
+// status 1. Once the application is there, the messages held back are passed on.
+class StartWatch {
+public:
+    StartWatch();
+    ~StartWatch();
+    StartWatch(const StartWatch&) = delete;
+    StartWatch& operator=(const StartWatch&) = delete;
+};
 
 }  // namespace zoddle::qt

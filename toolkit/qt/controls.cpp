@@ -4,9 +4,9 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -122,6 +122,15 @@ void FrameBox::paintEvent(QPaintEvent*) {
     painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
+bool TextBox::canInsertFromMimeData(const QMimeData* source) const {
+    return source != nullptr && !source->formats().isEmpty() && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    if (source == nullptr || source->formats().isEmpty()) return;
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
 QWidget* createControl(const ControlDescription& c, QWidget* parent, std::function<void(Event)> onEvent) {
     QWidget* widget = nullptr;
     switch (c.kind) {
@@ -161,7 +170,7 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
             break;
         }
         case ControlKind::TextBox: {
-            auto* text = new QPlainTextEdit(parent);
+            auto* text = new TextBox(parent);
             text->setPlainText(textForEditor(c.text));
             text->setLineWrapMode(c.scrollBars == ScrollBars::Horizontal || c.scrollBars == ScrollBars::Both
                                       ? QPlainTextEdit::NoWrap

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QString>
 #include <functional>
 #include <string_view>
@@ -43,6 +44,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A multi-line text box. Pasting (Ctrl+V, Shift+Insert, the middle button, a drop) with nothing on the
+// clipboard or the selection pastes nothing: Qt 6.4's editor reads the first of the offered formats
+// without looking whether there is one, and an empty clipboard offers none.
+class TextBox final : public QPlainTextEdit {
+public:
+    explicit TextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 // Creates the control as a child of parent, at its place and with its design values. onEvent is called

@@ -1,5 +1,8 @@
 #include <QApplication>
 
+#include <cstdio>
+#include <memory>
+
 #include "toolkit/event_loop.h"
 #include "toolkit/qt/application.h"
 #include "toolkit/qt/toolkit.h"
@@ -11,7 +14,13 @@ int runEventLoop(const WindowRegistry& windows, void (*start)(WindowToolkit&)) {
     static char name[] = "zoddle";
     static char* arguments[] = {name, nullptr};
     int count = 1;
+    if (const std::string problem = qt::prepareStart(); !problem.empty()) {
+        std::fprintf(stderr, "zoddle: %s\n", problem.c_str());
+        return 1;
+    }
+    auto watch = std::make_unique<qt::StartWatch>();
     QApplication application(count, arguments);
+    watch.reset();
     qt::configureApplication(application);
     qt::QtToolkit toolkit(windows);
     toolkit.setOnEnded([] { QCoreApplication::exit(0); });

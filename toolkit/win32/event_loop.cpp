@@ -1,13 +1,53 @@
 #include <windows.h>
 
+#include <string>
+
 #include "toolkit/event_loop.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/toolkit.h"
 
 namespace zoddle {
+namespace {
+
+// Whether a top-level window can be made at all. Under Wine with no display to show windows on, every
+// one fails, and the program would wait in its loop for input that can never come.
+bool windowsCanBeShown() {
+    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, win32::instance(),
+                                 nullptr);
+    if (probe == nullptr) return false;
+    DestroyWindow(probe);
+    return true;
+}
+
+bool underWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// One line on the standard error, for whoever started the program from a shell.
+void sayNoDisplay() {
+    std::string line = "Zoddle 32: no display could be opened";
+    if (underWine()) {
+        wchar_t display[256] = {};
+        const DWORD length = GetEnvironmentVariableW(L"DISPLAY", display, 256);
+        line += length == 0 || length >= 256 ? std::string(": DISPLAY (X11) is not set")
+                                             : ": the X11 display '" + win32::narrow(display) + "' did not answer";
+    }
+    line += "\n";
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (error != nullptr && error != INVALID_HANDLE_VALUE)
+        WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+}  // namespace
 
 int runEventLoop(const WindowRegistry& windows, void (*start)(WindowToolkit&)) {
     win32::initialiseApplication();
+    if (!windowsCanBeShown()) {
+        sayNoDisplay();
+        return 1;
+    }
     win32::Win32Toolkit toolkit(windows);
     toolkit.setOnEnded([] { PostQuitMessage(0); });
     try {

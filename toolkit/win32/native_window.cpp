@@ -23,6 +23,24 @@ bool isUserInput(UINT message) {
            (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
 }
 
+// Requests that act for the user as input does, and that any program (or the taskbar) can send to any
+// window: a window that takes no input refuses them too. Minimizing and restoring stay with the desktop.
+bool isInputLikeRequest(UINT message, WPARAM wParam) {
+    switch (message) {
+        case WM_CLOSE:
+        case WM_CONTEXTMENU:
+        case WM_HELP:
+        case WM_APPCOMMAND:
+            return true;
+        case WM_SYSCOMMAND: {
+            const WPARAM command = wParam & 0xFFF0;
+            return command != SC_MINIMIZE && command != SC_RESTORE;
+        }
+        default:
+            return false;
+    }
+}
+
 bool isDown(int key) {
     return GetKeyState(key) < 0;
 }
@@ -365,7 +383,7 @@ LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message
 }
 
 LRESULT NativeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isUserInput(message) && !takesInput()) return 0;
+    if ((isUserInput(message) || isInputLikeRequest(message, wParam)) && !takesInput()) return 0;
     switch (message) {
         case WM_COMMAND: {
             const int index = indexOf(reinterpret_cast<HWND>(lParam));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -93,7 +94,9 @@ public:
     }
 
     void paste(std::string_view window, std::string_view text) override {
-        QGuiApplication::clipboard()->setText(q(text));
+        // Nothing on the clipboard: no format at all, as an X11 clipboard that no one owns offers.
+        if (text.empty()) QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        else QGuiApplication::clipboard()->setText(q(text));
         QTest::keyClick(nativeWindow(windowWidget(window)), Qt::Key_V, Qt::ControlModifier);
         settle();
     }

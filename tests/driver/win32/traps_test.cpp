@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -285,6 +286,192 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                       WayOut{"CloseBox", [](HWND form1, HWND) { PostMessageW(form1, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// The real program in a process of its own, worked from this one the way another program or the taskbar
+// can: messages posted to its windows, found by their titles.
+class OtherProcess {
+public:
+    OtherProcess() {
+        std::wstring command = L"\"" + win32::widen(ZODDLE_PROGRAM) + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &process_) != 0;
+    }
+    ~OtherProcess() {
+        if (!started_) return;
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, 5000);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+    OtherProcess(const OtherProcess&) = delete;
+    OtherProcess& operator=(const OtherProcess&) = delete;
+
+    bool running() const { return started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // The program's top-level window with this title (shown or not), or the message box when the class
+    // is the dialog class.
+    HWND window(const std::wstring& title, const wchar_t* className = L"ZoddleWindow") const {
+        Search search{process_.dwProcessId, title, className, nullptr};
+        EnumWindows(find, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    bool shown(const std::wstring& title) const {
+        HWND w = window(title);
+        return w != nullptr && IsWindowVisible(w);
+    }
+    bool enabled(const std::wstring& title) const {
+        HWND w = window(title);
+        return w != nullptr && IsWindowEnabled(w);
+    }
+    HWND messageBox() const {
+        HWND box = window(L"", L"#32770");
+        return box != nullptr && IsWindowVisible(box) ? box : nullptr;
+    }
+
+    // A click on a control of the window, as the mouse would send it; waits until until() holds.
+    bool click(const std::wstring& title, const char* form, const char* control, const std::function<bool()>& until) {
+        const WindowRegistry& windows = programWindows();
+        const int index = windows.controlIndex(windows.slotOf(form), control);
+        HWND button = GetDlgItem(window(title), win32::kFirstControlId + index);
+        if (button == nullptr) return false;
+        PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        return waitFor(until);
+    }
+
+    static bool waitFor(const std::function<bool()>& condition) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (condition()) return true;
+            Sleep(30);
+        }
+        return condition();
+    }
+
+private:
+    struct Search {
+        DWORD process;
+        std::wstring title;
+        const wchar_t* className;
+        HWND found;
+    };
+    static BOOL CALLBACK find(HWND window, LPARAM parameter) {
+        auto* search = reinterpret_cast<Search*>(parameter);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t name[64] = {}, title[128] = {};
+        GetClassNameW(window, name, 64);
+        GetWindowTextW(window, title, 128);
+        if (process != search->process || std::wstring(name) != search->className) return TRUE;
+        if (!search->title.empty() && title != search->title) return TRUE;
+        search->found = window;
+        return FALSE;
+    }
+
+    bool started_ = false;
+    PROCESS_INFORMATION process_{};
+};
+
+// A disabled or hidden window takes no input of any kind: a close request sent to it by another program
+// (or the taskbar) does nothing, whether it comes as WM_CLOSE or as the system menu's Close.
+struct CloseRequest {
+    const char* name;
+    void (*open)(OtherProcess&);  // brings the program to the state of the case
+    const wchar_t* target;        // the title of the window the request is sent to
+    bool systemMenu;              // WM_SYSCOMMAND SC_CLOSE instead of WM_CLOSE
+    std::vector<const wchar_t*> shownAfter;  // the windows still shown afterwards (the target among them
+                                              // unless it was hidden)
+    bool boxAfter;                           // a message box still up
+};
+
+void PrintTo(const CloseRequest& value, std::ostream* out) { *out << value.name; }
+
+void openOptions(OtherProcess& p) {
+    p.click(L"Zoddle", "Form1", "Command6", [&] { return p.shown(L"Options") && !p.enabled(L"Zoddle"); });
+}
+void openAbout(OtherProcess& p) {
+    p.click(L"Zoddle", "Form1", "Command4", [&] { return p.shown(L"Zoddle v2.0") && !p.enabled(L"Zoddle"); });
+}
+void openReadme(OtherProcess& p) {
+    openAbout(p);
+    p.click(L"Zoddle v2.0", "Form2", "Command3",
+            [&] { return p.shown(L"Readme") && !p.enabled(L"Zoddle v2.0"); });
+}
+void openMessageBox(OtherProcess& p) {
+    openOptions(p);
+    // Register...: a box, task-modal, so every window of the program is disabled while it is up.
+    p.click(L"Options", "Form4", "Command3", [&] { return p.messageBox() != nullptr && !p.enabled(L"Options"); });
+}
+void openAboutFromHelp(OtherProcess& p) {
+    p.click(L"Zoddle", "Form1", "Command3", [&] { return p.shown(L"You DO need help..."); });
+    p.click(L"You DO need help...", "Form3", "Command2", [&] { return p.shown(L"Zoddle v2.0"); });
+}
+
+class CloseRequestToAWindowThatTakesNoInput : public ::testing::TestWithParam<CloseRequest> {};
+
+TEST_P(CloseRequestToAWindowThatTakesNoInput, DoesNothing) {
+    const CloseRequest& c = GetParam();
+    OtherProcess program;
+    ASSERT_TRUE(OtherProcess::waitFor([&] { return program.shown(L"Zoddle"); })) << "the main window never showed";
+    c.open(program);
+    HWND target = program.window(c.target);
+    ASSERT_NE(target, nullptr);
+    const bool wasEnabled = IsWindowEnabled(target), wasShown = IsWindowVisible(target);
+    ASSERT_TRUE(!wasEnabled || !wasShown) << "the case's window takes input";
+    ASSERT_EQ(program.messageBox() != nullptr, c.boxAfter);
+    if (c.systemMenu) PostMessageW(target, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else PostMessageW(target, WM_CLOSE, 0, 0);
+    // Time for the program to act on it, were it to.
+    Sleep(400);
+    ASSERT_TRUE(program.running()) << "the program ended";
+    for (const wchar_t* title : c.shownAfter) EXPECT_TRUE(program.shown(title)) << win32::narrow(title);
+    EXPECT_EQ(program.messageBox() != nullptr, c.boxAfter);
+    EXPECT_FALSE(program.enabled(L"Zoddle")) << "the main window was enabled";
+    EXPECT_EQ(program.enabled(c.target), wasEnabled);
+    EXPECT_EQ(program.shown(c.target), wasShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, CloseRequestToAWindowThatTakesNoInput,
+    ::testing::Values(
+        CloseRequest{"MainWhileOptions", openOptions, L"Zoddle", false, {L"Zoddle", L"Options"}, false},
+        CloseRequest{"MainWhileOptionsBySystemMenu", openOptions, L"Zoddle", true, {L"Zoddle", L"Options"}, false},
+        CloseRequest{"MainWhileAbout", openAbout, L"Zoddle", false, {L"Zoddle", L"Zoddle v2.0"}, false},
+        CloseRequest{"AboutWhileReadme", openReadme, L"Zoddle v2.0", false, {L"Zoddle v2.0", L"Readme"}, false},
+        CloseRequest{"AboutWhileReadmeBySystemMenu", openReadme, L"Zoddle v2.0", true,
+                     {L"Zoddle v2.0", L"Readme"}, false},
+        CloseRequest{"MainWhileReadme", openReadme, L"Zoddle", false, {L"Zoddle", L"Zoddle v2.0", L"Readme"}, false},
+        CloseRequest{"MainWhileAMessageBox", openMessageBox, L"Zoddle", false, {L"Zoddle", L"Options"}, true},
+        CloseRequest{"OptionsWhileAMessageBox", openMessageBox, L"Options", false, {L"Zoddle", L"Options"}, true},
+        CloseRequest{"OptionsWhileAMessageBoxBySystemMenu", openMessageBox, L"Options", true,
+                     {L"Zoddle", L"Options"}, true},
+        // Help was left for About: its close handler would enable the main window behind About.
+        CloseRequest{"HiddenHelpWhileAbout", openAboutFromHelp, L"You DO need help...", false,
+                     {L"Zoddle", L"Zoddle v2.0"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a refused close request the windows' rules still hold: Readme's OK enables About again, and
+// About's OK the main window.
+TEST(Win32, WindowsKeepTheirRulesAfterACloseRequestWhileDisabled) {
+    OtherProcess program;
+    ASSERT_TRUE(OtherProcess::waitFor([&] { return program.shown(L"Zoddle"); }));
+    openReadme(program);
+    PostMessageW(program.window(L"Zoddle v2.0"), WM_CLOSE, 0, 0);
+    PostMessageW(program.window(L"Zoddle"), WM_CLOSE, 0, 0);
+    Sleep(300);
+    ASSERT_TRUE(program.running());
+    EXPECT_TRUE(program.click(L"Readme", "Form5", "Command1",
+                              [&] { return !program.shown(L"Readme") && program.enabled(L"Zoddle v2.0"); }));
+    EXPECT_TRUE(program.shown(L"Zoddle v2.0"));
+    EXPECT_FALSE(program.enabled(L"Zoddle"));
+    EXPECT_TRUE(program.click(L"Zoddle v2.0", "Form2", "Command1",
+                              [&] { return !program.shown(L"Zoddle v2.0") && program.enabled(L"Zoddle"); }));
+    // And the main window's close box, now that it is enabled, ends the program.
+    PostMessageW(program.window(L"Zoddle"), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(OtherProcess::waitFor([&] { return !program.running(); }));
+}
 
 }  // namespace
 }  // namespace zoddle::testing

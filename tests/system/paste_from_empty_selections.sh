@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Pastes into both text boxes of the Linux build (the Help window's and the Readme's) on a virtual X
+# display with real X input, while the clipboard and the primary selection hold nothing: owned by no one,
+# left by a client that has gone, or owned by a client that answers with nothing. Ctrl+V, Shift+Insert
+# and the middle button must paste nothing, and the program must carry on: the text box keeps its text
+# (read back from the outside with Ctrl+A, Ctrl+C) and the window's OK still closes it.
+# Usage: paste_from_empty_selections.sh PROGRAM SELECTION_OWNER
+set -euo pipefail
+program=$(realpath "$1")
+owner=$(realpath "$2")
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+running=""
+refusing=""
+stop() {  # pid variable name
+    local pid=${!1}
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    printf -v "$1" '%s' ""
+}
+cleanup() {
+    stop running
+    stop refusing
+    stop xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home"
+mkdir -m 700 "$work/run"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+window() {  # the shown window with this exact title
+    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+gone() {
+    for _ in $(seq 60); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    return 1
+}
+click() {  # window, x, y in the window's client area (pixels at 96 dpi: twips / 15)
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+alive() {  # running and not a zombie (a crashed program stays one until it is waited for)
+    local state
+    state=$(awk '{ print $3 }' "/proc/$running/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+start() {
+    env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 PATH=/usr/bin:/bin \
+        "$program" 2>>"$work/program.log" &
+    running=$!
+    main=$(window Zoddle)
+    [ -n "$main" ] || { echo "the main window did not come up" >&2; cat "$work/program.log" >&2; exit 1; }
+}
+
+# Opens the window holding the box and clicks into the box; sets $box_window and $ok (OK's position).
+open_box() {
+    case $1 in
+        help)
+            click "$main" 136 376                                  # main window: Help
+            box_window=$(window 'You DO need help\.\.\.')
+            ok="48 168"
+            click "$box_window" 112 76                             # into Text1
+            ;;
+        readme)
+            click "$main" 224 376                                  # main window: About
+            click "$(window 'Zoddle v2\.0')" 224 304               # About: Readme
+            box_window=$(window Readme)
+            ok="48 184"
+            click "$box_window" 228 84                             # into Text1
+            ;;
+    esac
+}
+
+# What the focused text box holds, copied with Ctrl+A, Ctrl+C and read from the clipboard by another client.
+copied_text() {
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.2
+    "$owner" print CLIPBOARD
+}
+
+# A fresh run with the box open and focused, and the clipboard and the selection in the given state.
+prepare() {
+    start
+    open_box "$1"
+    case $2 in
+        "left by a gone client") "$owner" gone ;;
+        "owned by a client that answers with nothing")
+            coproc REFUSING { exec "$owner" refusing; }
+            refusing=$REFUSING_PID
+            read -r -t 5 ready <&"${REFUSING[0]}" || ready=""
+            [ "$ready" = ready ] || { fail "$1: the refusing client did not take the selections"; stop refusing; }
+            ;;
+    esac
+}
+
+declare -A title=([help]='You DO need help\.\.\.' [readme]=Readme)
+for box in help readme; do
+    # What the box holds when nothing was pasted.
+    start
+    open_box "$box"
+    reference=$(copied_text) || reference=""
+    stop running
+    [ ${#reference} -gt 100 ] || { fail "$box: the text box's text could not be copied (got '${reference}')"; continue; }
+
+    for selections in "owned by no one" "left by a gone client" "owned by a client that answers with nothing"; do
+        row="$box, clipboard and selection $selections"
+        prepare "$box" "$selections"
+        for paste in ctrl+v shift+Insert middle-button; do
+            if [ "$paste" = middle-button ]; then xdotool click 2; else xdotool key --clearmodifiers "$paste"; fi
+            sleep 0.3
+            if ! alive; then
+                wait "$running" && status=0 || status=$?
+                running=""
+                fail "$row: $paste: the program ended (status $status)"
+                stop refusing
+                prepare "$box" "$selections"  # the next way on a fresh run
+            fi
+        done
+        stop refusing
+        text=$(copied_text) || text=""
+        [ "$text" = "$reference" ] || fail "$row: the text box's text changed (now ${#text} bytes, was ${#reference})"
+        click "$box_window" $ok
+        gone "${title[$box]}" || fail "$row: OK did not close the window afterwards"
+        alive || fail "$row: the program ended after OK"
+        stop running
+    done
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "pasting with nothing on the clipboard or selection: nothing pasted, the program carried on (6 cases x 3 ways)"

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The Linux build started where it cannot or must not run, and with an unusable runtime folder:
+# - with no display (none set, or one that does not answer) and on a platform it is not made for
+#   (QT_QPA_PLATFORM=vnc and the like), it prints one line that says why, exits with a non-zero status
+#   of its own (not a signal, no core dump) within two seconds, and serves and listens on nothing;
+# - with XDG_RUNTIME_DIR missing, not set or with the wrong permissions, it still starts and makes or
+#   changes no folder (Qt would make the missing one, or TMPDIR/runtime-<user>, or correct the mode).
+# Usage: start_refusals.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+for tool in Xvfb xdotool strace; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+running=""
+cleanup() {
+    [ -n "$running" ] && kill "$running" 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home"
+mkdir -m 700 "$work/run"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+display=":$(cat "$work/display")"
+# A display number no server has.
+dead=$(( $(cat "$work/display") + 1 ))
+while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# name | environment (besides PATH, HOME, LANG) | words the one line must hold
+refusals=(
+    "no display set||no display could be opened|DISPLAY|WAYLAND_DISPLAY"
+    "an X11 display that does not answer|DISPLAY=:$dead|no display could be opened|:$dead"
+    "X11 asked for, no display set|QT_QPA_PLATFORM=xcb|no display could be opened|DISPLAY"
+    "a Wayland display that does not answer|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=zoddle-none|no display could be opened|zoddle-none"
+    "the vnc platform|QT_QPA_PLATFORM=vnc DISPLAY=$display|vnc"
+    "vnc after a platform of ours|QT_QPA_PLATFORM=xcb;vnc DISPLAY=$display|vnc"
+    "the minimal platform|QT_QPA_PLATFORM=minimal DISPLAY=$display|minimal"
+)
+for row in "${refusals[@]}"; do
+    IFS='|' read -r -a fields <<<"$row"
+    name=${fields[0]}
+    read -r -a environment <<<"${fields[1]}"
+    start=$(date +%s%N)
+    status=0
+    env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 "${environment[@]}" \
+        timeout -s KILL 10 strace -f -qq -e trace=bind,listen -e signal=none -o "$work/trace.log" \
+        "$program" >"$work/out" 2>"$work/err" || status=$?
+    took=$(( ($(date +%s%N) - start) / 1000000 ))
+    lines=$(wc -l <"$work/err")
+    if [ "$status" -eq 0 ] || [ "$status" -ge 126 ]; then fail "$name: exit status $status (wanted one of the program's own, not 0)"; fi
+    [ "$took" -le 2000 ] || fail "$name: took $took ms to give up"
+    [ "$lines" -eq 1 ] || fail "$name: $lines lines on stderr, wanted one: $(head -c 600 "$work/err")"
+    [ -s "$work/out" ] && fail "$name: printed to stdout: $(head -c 200 "$work/out")"
+    for word in "${fields[@]:2}"; do
+        grep -qF -- "$word" "$work/err" || fail "$name: the line does not say '$word': $(head -n 1 "$work/err")"
+    done
+    grep -qE '^[0-9]+ +(bind|listen)\(' "$work/trace.log" &&
+        fail "$name: it served: $(grep -E '^[0-9]+ +(bind|listen)\(' "$work/trace.log" | head -n 2)"
+    echo "$name: status $status after $took ms: $(head -n 1 "$work/err")"
+done
+
+# make run on a machine with no display says the same, before it builds anything (a cmake of our own
+# first in PATH notes whether the build was started).
+root=$(cd "$(dirname "$0")/../.." && pwd)
+mkdir -p "$work/bin"
+printf '#!/bin/sh\ntouch "%s/built"\nexit 1\n' "$work" >"$work/bin/cmake"
+chmod +x "$work/bin/cmake"
+status=0
+env -i PATH="$work/bin:/usr/bin:/bin" HOME="$work/home" make -C "$root" --no-print-directory run \
+    >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -ne 0 ] || fail "make run with no display: exit status 0"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'no display could be opened' "$work/err" ||
+    fail "make run with no display: wanted one line saying no display could be opened: $(head -c 600 "$work/err")"
+[ -e "$work/built" ] && fail "make run with no display: started the build first"
+echo "make run with no display: status $status: $(head -n 1 "$work/err")"
+
+# The runtime folder: the program starts (its main window comes up) and touches no folder.
+runtime_case() {  # name, value of XDG_RUNTIME_DIR ("-" for not set), what the folder must be afterwards
+    local name=$1 value=$2
+    mkdir -p "$work/tmp"
+    local -a runtime=()
+    [ "$value" = - ] || runtime=(XDG_RUNTIME_DIR="$value")
+    env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 DISPLAY="$display" TMPDIR="$work/tmp" \
+        "${runtime[@]}" "$program" 2>"$work/err" &
+    running=$!
+    if ! DISPLAY="$display" timeout 10 xdotool search --sync --onlyvisible --name '^Zoddle$' >/dev/null; then
+        fail "runtime folder $name: the main window did not come up: $(head -c 600 "$work/err")"
+    fi
+    kill "$running" 2>/dev/null || true
+    wait "$running" 2>/dev/null || true
+    running=""
+    [ -z "$(ls -A "$work/tmp")" ] || fail "runtime folder $name: made $(ls -A "$work/tmp") in TMPDIR"
+    rm -rf "$work/tmp"
+}
+runtime_case "missing" "$work/missing"
+[ -e "$work/missing" ] && fail "runtime folder missing: the program made $work/missing"
+runtime_case "not set" -
+mkdir -m 755 "$work/open"
+runtime_case "with mode 0755" "$work/open"
+[ "$(stat -c %a "$work/open")" = 755 ] || fail "runtime folder with mode 0755: changed to $(stat -c %a "$work/open")"
+touch "$work/file"
+runtime_case "a file" "$work/file"
+[ -f "$work/file" ] || fail "runtime folder a file: the file went"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "refused starts and runtime folders: all as they should be"
