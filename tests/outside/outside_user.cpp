@@ -1050,10 +1050,12 @@ std::vector<std::pair<Step, int>> choices(Run& run, std::uint64_t& r, int double
         Step restore{Do::Restore, w};
         add(restore, 20);
         if (state.minimized) continue;
+        // A disabled window gets a click now and then; the window a user works in gets most of them.
+        const int weight = state.enabled ? 10 : 2;
         for (int i = 0; i < 6; ++i) {
             Step click{Do::Click, w};
             std::tie(click.x, click.y) = pointIn(run, w, r);
-            add(click, 10);
+            add(click, weight);
         }
         Kind kind = Kind::Label;
         Step dbl{Do::DoubleClick, w};
@@ -1067,7 +1069,16 @@ std::vector<std::pair<Step, int>> choices(Run& run, std::uint64_t& r, int double
             prize.x = corner.x + 1 + below(r, corner.width - 2);
             prize.y = corner.y + 1 + below(r, corner.height - 2);
             prize.gapMs = 20 + below(r, std::max(1, doubleClickMs - 120));
-            add(prize, 6);
+            add(prize, m.checkValue(1) == 1 ? 14 : 4);
+        }
+        if (w == "Form4") {  // the settings
+            for (const char* check : {"Check1", "Check2", "Check3"}) {
+                const PixelRect box = pixelArea(w, *specifiedControl(w, check));
+                Step click{Do::Click, w};
+                click.x = box.x + 1 + below(r, box.width - 2);
+                click.y = box.y + 1 + below(r, box.height - 2);
+                add(click, std::string_view(check) == "Check1" ? 12 : 2);
+            }
         }
         Step slow{Do::TwoSlowClicks, w};
         std::tie(slow.x, slow.y) = pointIn(run, w, r, &kind);
