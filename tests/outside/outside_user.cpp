@@ -135,9 +135,24 @@ std::vector<Seen> mappedWindows() {
     return seen;
 }
 
+// The window the keyboard goes to: the one the window manager calls active, when the display's input focus
+// is in it too (a window manager and a program may be a moment apart in what they think is active).
 Window activeWindow() {
     const auto active = property(root, aNetActive, XA_WINDOW);
-    return active && !active->empty() ? static_cast<Window>((*active)[0]) : 0;
+    if (!active || active->empty()) return 0;
+    const Window managed = static_cast<Window>((*active)[0]);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    for (Window w = focus; w != 0 && w != root && w != PointerRoot;) {
+        if (w == managed) return managed;
+        Window rootReturn, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(dpy, w, &rootReturn, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return 0;
 }
 
 unsigned screenPixel(int x, int y) {
@@ -396,7 +411,9 @@ public:
         if (s.what == Do::Minimize) return !boxUp_ && minimizable(s.window);
         if (s.what == Do::Key || s.what == Do::Type || s.what == Do::CopyAll || s.what == Do::AltF4) {
             if (boxUp_ || !activeIs(s.window)) return false;
-            return s.what == Do::AltF4 || w.focus.has_value();
+            // A disabled window may still be called active for a moment after a dialog came up; keys are
+            // sent only to a window a user can work in, Alt+F4 (the window manager's) to either.
+            return s.what == Do::AltF4 || (w.enabled && w.focus.has_value());
         }
         if (s.what == Do::CloseRequest) return true;
         // Pointer actions: the point must be the window's own, not under another window.
