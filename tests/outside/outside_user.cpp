@@ -485,13 +485,13 @@ public:
     std::optional<Mismatch> take(const Step& s) {
         // The model keeps one edit of the help text it has not seen yet; a second one before the text was
         // read again leaves the text to be taken as it is read next.
-        const std::optional<PendingEdit> pendingBefore = model_.helpText().pending;
+        std::optional<PendingEdit> pendingBefore = std::move(model_.helpText().pending);
+        model_.helpText().pending.reset();
         perform(s);
-        const std::optional<PendingEdit>& pendingAfter = model_.helpText().pending;
-        if (pendingBefore && pendingAfter &&
-            (pendingAfter->before != pendingBefore->before || pendingAfter->inserted != pendingBefore->inserted ||
-             pendingAfter->mayReplace != pendingBefore->mayReplace))
-            helpUnknown();
+        if (pendingBefore) {
+            if (model_.helpText().pending) helpUnknown();
+            else model_.helpText().pending = std::move(pendingBefore);
+        }
         if (auto m = settle()) return m;
         if (s.what == Do::CopyAll) return checkCopy(s.window);
         return std::nullopt;
