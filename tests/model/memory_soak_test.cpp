@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/driver/driver.h"
 
@@ -30,12 +31,34 @@ struct Memory {
     long long heapKiB = -1;      // what the allocator has handed out and not had back (-1: unknown)
 };
 
+#ifdef _WIN32
+// The blocks in use in every heap of the process (the C runtime's among them), as the heaps themselves
+// list them; -1 when they cannot be walked.
+long long heapInUseKiB() {
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    const DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+    if (count == 0 || count > heaps.size()) return -1;
+    unsigned long long busy = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!HeapLock(heaps[i])) return -1;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry))
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) busy += entry.cbData;
+        const bool walked = GetLastError() == ERROR_NO_MORE_ITEMS;
+        HeapUnlock(heaps[i]);
+        if (!walked) return -1;
+    }
+    return static_cast<long long>(busy / 1024);
+}
+#endif
+
 Memory memoryNow() {
     Memory memory;
 #ifdef _WIN32
     PROCESS_MEMORY_COUNTERS counters{};
     if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
         memory.residentKiB = static_cast<long long>(counters.WorkingSetSize / 1024);
+    memory.heapKiB = heapInUseKiB();
 #else
     if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
         char line[256];

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Runs the Linux build under strace on a virtual X display, clicks through the windows with xdotool
-# (Options and OK, Help and OK, About, Readme and OK, OK, Quit) and checks every file the program looked
-# up, opened or created and every connection it made against allowed_files_and_connections.txt: its own
-# libraries, fonts, icons, the toolkit's configuration, the display server and the desktop bus.
+# (Options and OK, Help and OK, About, Readme and OK, OK; the Prize window and one of its message boxes;
+# pastes in the help text with the clipboard empty and full, by keys and by the middle button; Quit) and
+# checks every file the program looked up, opened or created, every library it loaded, and every
+# connection it made or datagram it sent to an address, against allowed_files_and_connections.txt: its
+# own libraries (those it links and those of the Qt plugins it is expected to load), fonts, icons, the
+# toolkit's configuration, the display server and the desktop bus. Before that, the check itself is
+# shown a made-up trace of what it must refuse.
 # Usage: check_files_and_connections.sh PROGRAM [OUTPUT_DIR]   (the list seen is left in OUTPUT_DIR)
 set -euo pipefail
 program=$(realpath "$1")
@@ -37,7 +41,7 @@ export DISPLAY=":$(cat "$work/display")"
 cd "$work"
 env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 PATH=/usr/bin:/bin \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus" \
-    strace -f -qq -y -s 512 -e trace=file,network -e signal=none -o "$work/trace.log" "$program" &
+    strace -f -qq -y -s 512 -e trace=file,network,mmap -e signal=none -o "$work/trace.log" "$program" &
 traced=$!
 
 window() {  # the shown window with this exact title
@@ -70,6 +74,35 @@ click "$(window Readme)" 48 184             # OK!
 gone Readme
 click "$about" 48 304                       # OK!
 gone 'Zoddle v2\.0'
+# The Prize window: Extended Dorl 2.0 checked in Options, then a double-click on Help's corner picture;
+# its Dorl button brings up a message box, which Enter dismisses.
+click "$main" 400 376                       # Options
+options=$(window Options)
+click "$options" 72 200                     # Extended Dorl 2.0
+click "$options" 48 288                     # OK!
+gone Options
+click "$main" 136 376                       # Help
+help=$(window 'You DO need help\.\.\.')
+xdotool mousemove --window "$help" 200 168 click --repeat 2 --delay 80 1   # the corner picture
+prize=$(window 'You win a prize!!!!')
+[ -n "$prize" ] || { echo "the Prize window did not come up" >&2; exit 1; }
+click "$prize" 88 64                        # Dorl
+box=$(window Dorl)
+[ -n "$box" ] || { echo "the message box did not come up" >&2; exit 1; }
+# With no window manager, keys go to the window under the pointer.
+xdotool mousemove --window "$box" 10 10 key --clearmodifiers Return
+gone Dorl
+xdotool windowmove "$prize" 620 0           # out of the way of the help text, which it covers
+# Pastes in the help text: with the clipboard and the selection empty, then with text the program
+# copied itself; by Ctrl+V, Shift+Insert and the middle button.
+click "$help" 112 76
+xdotool key --clearmodifiers ctrl+v shift+Insert
+xdotool click 2
+xdotool type --delay 20 "pasted"
+xdotool key --clearmodifiers ctrl+a ctrl+c End ctrl+v shift+Insert
+xdotool click 2
+click "$help" 48 168                        # OK!
+gone 'You DO need help\.\.\.'
 click "$main" 48 376                        # Quit
 status=0
 timeout 10 tail --pid="$traced" -f /dev/null || { echo "the program did not end after Quit" >&2; exit 1; }
@@ -78,22 +111,47 @@ traced=""
 [ "$status" -eq 0 ] || { echo "the program ended with status $status" >&2; exit 1; }
 
 escape() { printf '%s' "$1" | sed -e 's/[][\.*^$+?(){}|/]/\\&/g'; }
+# The libraries the program may load: those it links, and those of the Qt plugins it is expected to load
+# (listed in the allowed file), each by the names the loader opens and by the file it maps.
+qt_core=$(ldd "$program" | awk '$1 ~ /^libQt6Core/ { print $3 }')
+[ -n "$qt_core" ] || { echo "ldd finds no Qt in $program" >&2; exit 1; }
+plugin_dir=$(dirname "$(readlink -f "$qt_core")")/qt6/plugins
+expected_plugins=$(awk '/^\[/ { section = $0; next } section == "[plugins]" && !/^#/ && NF { print }' \
+    "$here/allowed_files_and_connections.txt")
+linked() {  # every library a binary needs, its own path included
+    echo "$1"
+    ldd "$1" | awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// { print $1 }'
+}
+libraries=""
+for binary in "$program" $(for p in $expected_plugins; do realpath -s -m "$plugin_dir/$p"; done); do
+    [ -e "$binary" ] || { echo "expected plugin $binary is not installed" >&2; exit 1; }
+    for lib in $(linked "$binary"); do
+        for name in "$lib" "$(readlink -f "$lib")"; do
+            for form in "$name" "${name#/usr}" "/usr${name#/usr}"; do libraries="$libraries $form"; done
+        done
+    done
+done
 folders=""
 dir=$(dirname "$program")
 while [ "$dir" != / ]; do
     folders="${folders:+$folders|}$(escape "$dir")"
     dir=$(dirname "$dir")
 done
+check_trace() {  # TRACE SEEN: every entry of the trace against the allowed file; the entries seen into SEEN
 awk -v program="$(escape "$program")" -v programDir="$(escape "$(dirname "$program")")" \
-    -v folders="(${folders:-/})" -v home="$(escape "$work/home")" -v runtime="$(escape "$work/run")" -v cwd="$work" \
-    -v seen="$out/files-and-connections.txt" -v allowedFile="$here/allowed_files_and_connections.txt" '
+    -v folders="(${folders:-/})" -v libraryList="$libraries" -v home="$(escape "$work/home")" -v runtime="$(escape "$work/run")" -v cwd="$work" \
+    -v seen="$2" -v allowedFile="$here/allowed_files_and_connections.txt" '
 function placeholders(r) {
     gsub(/@PROGRAM_DIR@/, programDir, r); gsub(/@PROGRAM@/, program, r); gsub(/@FOLDERS_TO_PROGRAM@/, folders, r)
-    gsub(/@HOME@/, home, r); gsub(/@RUNTIME@/, runtime, r)
+    gsub(/@HOME@/, home, r); gsub(/@RUNTIME@/, runtime, r); if (r == "@LIBRARIES@") r = "\001libraries"
     return r
 }
 function allowed(section, path,    i) {
-    for (i = 1; i <= count[section]; ++i) if (path ~ ("^" rule[section, i] "$")) return 1
+    for (i = 1; i <= count[section]; ++i) {
+        # The libraries are a set of paths, looked up as such.
+        if (rule[section, i] == "\001libraries") { if (path in library) return 1; continue }
+        if (path ~ ("^" rule[section, i] "$")) return 1
+    }
     return 0
 }
 function note(section, path, line) {
@@ -121,6 +179,8 @@ function resolve(path, args,    dir) {
     return dir "/" path
 }
 BEGIN {
+    n = split(libraryList, names, " ")
+    for (i = 1; i <= n; ++i) library[names[i]] = 1
     while ((getline l < allowedFile) > 0) {
         if (l ~ /^#/ || l ~ /^[ \t]*$/) continue
         if (l ~ /^\[/) { section = substr(l, 2, length(l) - 2); continue }
@@ -157,10 +217,19 @@ BEGIN {
         }
         next
     }
+    # A library: any file mapped to be run.
+    if (name == "mmap") {
+        if (args ~ /PROT_EXEC/ && match(args, /[0-9]+<[^>]+>/)) {
+            s = substr(args, RSTART, RLENGTH)
+            note("load", substr(s, index(s, "<") + 1, length(s) - index(s, "<") - 1), $0)
+        }
+        next
+    }
     if (args ~ /AF_INET6?|AF_NETLINK|AF_PACKET|AF_BLUETOOTH/) { note("connect", name " outside the machine", $0); next }
     if (name == "socket" && args !~ /^AF_UNIX/) { note("connect", "socket " args, $0); next }
     if (name == "bind" || name == "listen" || name ~ /^accept/) { note("connect", name " (serving)", $0); next }
-    if (name == "connect" && match(args, /sun_path=@?"[^"]*"/)) {
+    # A connection, or a datagram sent to an address of its own (sendto, sendmsg with a msg_name).
+    if ((name == "connect" || name ~ /^send(to|msg|mmsg)$/) && match(args, /sun_path=@?"[^"]*"/)) {
         s = substr(args, RSTART + 9, RLENGTH - 9)
         gsub(/"/, "", s)
         note("connect", s, $0)
@@ -173,7 +242,28 @@ END {
         for (i = 1; i <= bads; ++i) print "  " bad[i]
         exit 1
     }
-}' "$work/trace.log"
+}' "$1"
+}
+
+# The check itself, on a made-up trace of what it must refuse: a library outside the program's, a
+# datagram to the system log's socket, one sent across the network, and a connection to another
+# program's socket. Each must be named.
+cat >"$work/refused.log" <<'EOF'
+100 mmap(NULL, 8192, PROT_READ|PROT_EXEC, MAP_PRIVATE|MAP_DENYWRITE, 3</usr/lib/x86_64-linux-gnu/libsomething-else.so.1>, 0) = 0x7f0000000000
+100 sendto(5<socket:[1]>, "<14>zoddle", 10, MSG_NOSIGNAL, {sa_family=AF_UNIX, sun_path="/dev/log"}, 110) = 10
+100 sendmsg(6<socket:[2]>, {msg_name={sa_family=AF_INET, sin_port=htons(53), sin_addr=inet_addr("192.0.2.1")}, msg_namelen=16, msg_iov=[{iov_base="x", iov_len=1}], msg_iovlen=1, msg_controllen=0, msg_flags=0}, 0) = 1
+100 connect(7<socket:[3]>, {sa_family=AF_UNIX, sun_path="/run/other.sock"}, 110) = 0
+EOF
+if check_trace "$work/refused.log" "$work/refused-seen.txt" >"$work/refused.out"; then
+    echo "the check let a made-up trace of refused calls through" >&2
+    exit 1
+fi
+for entry in "load /usr/lib/x86_64-linux-gnu/libsomething-else.so.1" "connect /dev/log" \
+             "connect sendmsg outside the machine" "connect /run/other.sock"; do
+    grep -qF "  $entry" "$work/refused.out" || { echo "the check did not name: $entry" >&2; cat "$work/refused.out" >&2; exit 1; }
+done
+
+check_trace "$work/trace.log" "$out/files-and-connections.txt"
 sort -o "$out/files-and-connections.txt" "$out/files-and-connections.txt"
 echo "files and connections: $(grep -c '^read ' "$out/files-and-connections.txt") looked up or read," \
      "$(grep -c '^write ' "$out/files-and-connections.txt" || true) written," \

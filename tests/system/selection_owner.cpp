@@ -128,7 +128,11 @@ int main(int argc, char** argv) {
         return owned ? 0 : 1;
     }
     if (mode == "refusing") return refuse(display);
-    if (mode == "print" && argc > 2) return print(display, argv[2]);
+    if (mode == "print" && argc > 2) {
+        const int status = print(display, argv[2]);
+        XCloseDisplay(display);
+        return status;
+    }
     std::fprintf(stderr, "usage: selection_owner gone | refusing | print CLIPBOARD|PRIMARY\n");
     return 2;
 }
