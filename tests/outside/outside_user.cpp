@@ -1029,6 +1029,7 @@ const char* const kWords[] = {"a", "Zoddle", "hello", "Dorl", "xyz", "Go", "pean
 std::pair<int, int> pointIn(Run& run, const std::string& window, std::uint64_t& r, Kind* kind = nullptr,
                             bool textBoxOnly = false) {
     const SpecifiedWindow& w = specified(window);
+    if (kind) *kind = Kind::Frame;  // a bare point of the window: no control of its own kind
     std::vector<const SpecifiedControl*> candidates;
     for (const SpecifiedControl& c : w.controls) {
         if (c.kind == Kind::Frame && below(r, 3) != 0) continue;
