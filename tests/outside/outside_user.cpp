@@ -552,11 +552,23 @@ private:
         // Nothing held: nothing is pasted, and the program carries on.
     }
 
+    // A text box's border and scroll bar are its own to the eye, but whether a press there takes the focus
+    // into the text is the toolkit's (a Windows edit control does not take it).
+    bool onTextBoxEdge(const Step& s, const SpecifiedControl* c, int x, int y) const {
+        if (c == nullptr || c->kind != Kind::TextBox) return false;
+        const PixelRect a = pixelArea(s.window, *c);
+        return x < a.x + 3 || y < a.y + 3 || y >= a.y + a.height - 3 || x >= a.x + a.width - 22;
+    }
+    void afterTextBoxPress(const Step& s, const SpecifiedControl* c, int x, int y) {
+        if (onTextBoxEdge(s, c, x, y) && model_.window(s.window).enabled) model_.window(s.window).focus.reset();
+    }
+
     void clickModel(const Step& s, int x, int y) {
         if (boxUp_) return;  // the box takes every input
         const SpecifiedControl* c = hit(s, x, y);
         if (c == nullptr || c->kind == Kind::Frame || !kindOf(s.window, c->name)) return;
         model_.click(s.window, c->name);
+        if (model_.window(s.window).shown) afterTextBoxPress(s, c, x, y);
     }
 
     void otherButtonPressed(const Step& s) {
@@ -591,6 +603,7 @@ private:
                         model_.click(s.window, c->name);
                         if (s.window == "Form3" && model_.window("Form3").enabled)
                             model_.helpText().selectionPossible = true;  // a word is selected
+                        afterTextBoxPress(s, c, s.x, s.y);
                     } else {
                         model_.doubleClick(s.window, c->name);
                     }
@@ -657,6 +670,7 @@ private:
                 if (from && from->kind == Kind::TextBox) {
                     model_.click(s.window, from->name);
                     if (s.window == "Form3" && model_.window(s.window).enabled) model_.helpText().selectionPossible = true;
+                    afterTextBoxPress(s, from, s.x, s.y);
                 } else if (from && from == to && kindOf(s.window, from->name)) {
                     model_.click(s.window, from->name);
                 }
