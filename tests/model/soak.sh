@@ -3,6 +3,7 @@
 # ten seeds of 10,000) and every window opened and closed 10,000 times with the process's memory printed
 # before and after. SOAK_SEEDS (fresh:N or a list such as 17,42), SOAK_ACTIONS (per seed) and
 # SOAK_WINDOW_ROUNDS change the amounts; a failing seed is printed and can be given back in SOAK_SEEDS.
+# Then the random user from the outside, 100,000 actions per build (tests/outside/soak.sh).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 export ZODDLE_RANDOM_USER_SEEDS=${SOAK_SEEDS:-fresh:10}
@@ -31,4 +32,8 @@ else
     echo "soak: no build/win32/tests/behaviour_win32.exe, so no Win32 soak"
     status=1
 fi
+for build in qt win32; do
+    echo "soak: outside random user, $build"
+    ./tests/outside/soak.sh "$build" || status=1
+done
 exit $status

@@ -262,13 +262,13 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
             break;
         }
         case ControlKind::OptionButton: {
-            auto* option = new QRadioButton(literalCaption(c.caption), parent);
+            auto* option = new OptionButton(literalCaption(c.caption), parent);
             option->setChecked(c.value == kTrue);
             widget = option;
             break;
         }
         case ControlKind::CheckBox: {
-            auto* check = new QCheckBox(literalCaption(c.caption), parent);
+            auto* check = new CheckBox(literalCaption(c.caption), parent);
             check->setCheckState(c.value == kGrayed    ? Qt::PartiallyChecked
                                  : c.value == kChecked ? Qt::Checked
                                                        : Qt::Unchecked);

@@ -1,10 +1,12 @@
 // One Qt widget per kind of control, set up from its description.
 #pragma once
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QString>
 #include <functional>
 #include <string_view>
@@ -65,6 +67,24 @@ public:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+};
+
+// A check box and an option button take a click anywhere in their rectangle, as a user aims at them,
+// also in the blank space after the caption (Qt's own take it only on the box and the caption's text).
+class CheckBox final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class OptionButton final : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // Creates the control as a child of parent, at its place and with its design values. onEvent is called

@@ -212,6 +212,15 @@ LRESULT CALLBACK pictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
             case WM_PRINTCLIENT:
                 paintPictureBox(window, reinterpret_cast<HDC>(wParam));
                 return 0;
+            case WM_NCHITTEST: {
+                // The sunken border belongs to the box: a click or double-click on it is the box's, as one
+                // in its inside is (the system would take it for the border's and never tell the box).
+                RECT box;
+                GetWindowRect(window, &box);
+                const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                if (PtInRect(&box, at)) return HTCLIENT;
+                break;
+            }
             case WM_LBUTTONDOWN:
                 // A click takes the focus and does nothing else.
                 SetFocus(window);

@@ -602,3 +602,66 @@ TEST(Win32, WindowsKeepTheirRulesAfterACloseRequestWhileDisabled) {
 
 }  // namespace
 }  // namespace zoddle::testing
+
+namespace zoddle::testing {
+namespace {
+
+void pumpFor(DWORD milliseconds) {
+    const DWORD until = GetTickCount() + milliseconds;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    }
+}
+
+void mouseAt(POINT at, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((at.x * 65536 + GetSystemMetrics(SM_CXSCREEN) / 2) / GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = static_cast<LONG>((at.y * 65536 + GetSystemMetrics(SM_CYSCREEN) / 2) / GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+}
+
+// A picture box is its whole rectangle to the mouse: a double-click on its sunken border, through the
+// system's own input and hit-testing, swaps the About window's corner pictures as one in its inside does.
+TEST(Win32, ADoubleClickOnAPictureBoxBorderIsTheBoxs) {
+    Driver& d = driver();
+    openByClicking(d, "Form2");
+    ASSERT_TRUE(d.visible("Form2", "Picture2"));
+    const WindowRegistry& windows = programWindows();
+    const int index = windows.controlIndex(windows.slotOf("Form2"), "Picture2");
+    std::vector<HWND> tops;
+    EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&tops));
+    HWND picture = nullptr;
+    for (HWND top : tops) {
+        wchar_t title[128] = {};
+        GetWindowTextW(top, title, 128);
+        if (win32::narrow(title) == "Zoddle v2.0") picture = GetDlgItem(top, win32::kFirstControlId + index);
+    }
+    ASSERT_NE(picture, nullptr);
+    RECT box;
+    GetWindowRect(picture, &box);
+    const POINT onBorder{box.left + 1, (box.top + box.bottom) / 2};  // in the border, left of the inside
+    ASSERT_EQ(WindowFromPoint(onBorder), picture);
+    mouseAt(onBorder, 0);
+    pumpFor(50);
+    for (int press = 0; press < 2; ++press) {
+        mouseAt(onBorder, MOUSEEVENTF_LEFTDOWN);
+        mouseAt(onBorder, MOUSEEVENTF_LEFTUP);
+        pumpFor(60);
+    }
+    pumpFor(200);
+    EXPECT_TRUE(d.visible("Form2", "Picture1"));
+    EXPECT_FALSE(d.visible("Form2", "Picture2"));
+    // The pointer goes back to a corner of the screen, out of every window's way.
+    mouseAt(POINT{0, 0}, 0);
+    pumpFor(50);
+}
+
+}  // namespace
+}  // namespace zoddle::testing

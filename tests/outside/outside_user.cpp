@@ -1,0 +1,1411 @@
+// The random user from the outside: starts the real program on an X display with a window manager and
+// works it only through the display server, as a person at a desktop does: the pointer and the keyboard
+// through XTest at screen positions worked out from the windows' places and sizes, the window manager's close
+// request and Alt+F4, minimizing and restoring as a taskbar does, and the clipboard and primary selection
+// held by another client, by nobody, or by a client that has gone. After every step it compares what can be
+// seen from the outside (the program still running or ended with status 0, which windows are mapped and
+// their titles, where each stands, which windows have a taskbar button or belong to the main window, the
+// icons in the picture boxes and in the title bars, the text a copy puts on the clipboard) with the model.
+// A failing walk is shortened from a fresh start, as the in-process random user does.
+//
+//   outside_user [--seeds 1,2,3] [--actions N] [--seconds S] [--double-click-ms MS] [--own-frame]
+//                [--name NAME] [--report DIR] -- COMMAND [ARGS...]
+//
+// DISPLAY must name a display with a window manager (tests/outside/run.sh makes one). --own-frame: the
+// program draws its own title bars inside its top-level X windows (Wine). Exits 1 on a mismatch, and also
+// when fewer actions were walked than asked for.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/model/as_specified.h"
+#include "tests/model/user_model.h"
+
+namespace zoddle::testing::model {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Options {
+    std::vector<std::uint64_t> seeds{1, 2, 3};
+    std::uint64_t actions = 1000000;  // per seed
+    double seconds = 60;              // for all seeds together; 0: no limit
+    bool actionsGiven = false;
+    int doubleClickMs = 400;
+    bool ownFrame = false;
+    int goOn = 1;  // mismatches per seed before its walk stops
+    std::string name = "program";
+    std::string reportDir;
+    std::vector<std::string> command;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// The display, as seen from the outside.
+
+Display* dpy = nullptr;
+Window root = 0;
+Window ourWindow = 0;  // for reading selections
+Atom aNetClientList, aNetWmName, aUtf8, aWmState, aNetActive, aNetWmState, aSkipTaskbar, aWmProtocols,
+    aDeleteWindow, aNetCloseWindow, aNetWmIcon, aClipboard, aTargets, aReadInto, aText;
+
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+std::optional<std::vector<unsigned long>> property(Window w, Atom name, Atom type, long length = 1 << 20) {
+    Atom actual;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, w, name, 0, length, False, type, &actual, &format, &items, &after, &data) != Success ||
+        data == nullptr)
+        return std::nullopt;
+    std::vector<unsigned long> out;
+    if (format == 32) {
+        const long* values = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < items; ++i) out.push_back(static_cast<unsigned long>(values[i]));
+    } else {
+        for (unsigned long i = 0; i < items; ++i) out.push_back(data[i]);
+    }
+    XFree(data);
+    return out;
+}
+
+std::string titleOf(Window w) {
+    if (auto name = property(w, aNetWmName, aUtf8)) return std::string(name->begin(), name->end());
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(dpy, w, &name) && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+struct Seen {
+    Window window = 0;
+    std::string title;
+    int x = 0, y = 0, width = 0, height = 0;  // the X window on the screen
+    bool transient = false, skipTaskbar = false;
+};
+
+// The program's mapped top-level windows, as the window manager lists them, bottom to top.
+std::vector<Seen> mappedWindows() {
+    std::vector<Seen> seen;
+    const auto clients = property(root, aNetClientList, XA_WINDOW);
+    if (!clients) return seen;
+    for (unsigned long id : *clients) {
+        const Window w = static_cast<Window>(id);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(dpy, w, &attributes) || attributes.map_state != IsViewable) continue;
+        const auto state = property(w, aWmState, aWmState);
+        if (state && !state->empty() && (*state)[0] != NormalState) continue;
+        Seen s;
+        s.window = w;
+        s.title = titleOf(w);
+        Window child;
+        XTranslateCoordinates(dpy, w, root, 0, 0, &s.x, &s.y, &child);
+        s.width = attributes.width;
+        s.height = attributes.height;
+        Window owner = 0;
+        s.transient = XGetTransientForHint(dpy, w, &owner) && owner != 0;
+        if (const auto states = property(w, aNetWmState, XA_ATOM))
+            s.skipTaskbar = std::find(states->begin(), states->end(), aSkipTaskbar) != states->end();
+        seen.push_back(s);
+    }
+    return seen;
+}
+
+// The window the keyboard goes to: the one the window manager calls active, when the display's input focus
+// is in it too (a window manager and a program may be a moment apart in what they think is active).
+Window activeWindow() {
+    const auto active = property(root, aNetActive, XA_WINDOW);
+    if (!active || active->empty()) return 0;
+    const Window managed = static_cast<Window>((*active)[0]);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    for (Window w = focus; w != 0 && w != root && w != PointerRoot;) {
+        if (w == managed) return managed;
+        Window rootReturn, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(dpy, w, &rootReturn, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return 0;
+}
+
+unsigned screenPixel(int x, int y) {
+    XImage* image = XGetImage(dpy, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return static_cast<unsigned>(pixel & 0xFFFFFF);
+}
+
+void screenshot(const std::string& path) {
+    const std::string command = "import -window root '" + path + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "outside user: no screenshot %s\n", path.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Selections: another client that holds the clipboard and the primary selection with a text, and lets go of
+// them by going away.
+
+struct SelectionHolder {
+    Display* connection = nullptr;
+    Window window = 0;
+    std::string text;
+
+    void take(const std::string& held) {
+        drop();
+        connection = XOpenDisplay(nullptr);
+        if (connection == nullptr) return;
+        text = held;
+        window = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(connection, XInternAtom(connection, "CLIPBOARD", False), window, CurrentTime);
+        XSetSelectionOwner(connection, XA_PRIMARY, window, CurrentTime);
+        XSync(connection, False);
+    }
+    // The holder goes away: its connection closes, and the server forgets it owned anything.
+    void drop() {
+        if (connection != nullptr) XCloseDisplay(connection);
+        connection = nullptr;
+    }
+    void serve() {
+        if (connection == nullptr) return;
+        while (XPending(connection)) {
+            XEvent event;
+            XNextEvent(connection, &event);
+            if (event.type != SelectionRequest) continue;
+            const XSelectionRequestEvent& r = event.xselectionrequest;
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = r.requestor;
+            reply.selection = r.selection;
+            reply.target = r.target;
+            reply.time = r.time;
+            reply.property = None;
+            const Atom utf8 = XInternAtom(connection, "UTF8_STRING", False);
+            const Atom targets = XInternAtom(connection, "TARGETS", False);
+            const Atom property = r.property != None ? r.property : r.target;
+            if (r.target == targets) {
+                const Atom offered[] = {targets, utf8, XA_STRING};
+                XChangeProperty(connection, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(offered), 3);
+                reply.property = property;
+            } else if (r.target == utf8 || r.target == XA_STRING ||
+                       r.target == XInternAtom(connection, "TEXT", False)) {
+                XChangeProperty(connection, r.requestor, property, r.target == XA_STRING ? XA_STRING : utf8, 8,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<int>(text.size()));
+                reply.property = property;
+            }
+            XSendEvent(connection, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+            XFlush(connection);
+        }
+    }
+};
+
+SelectionHolder holder;
+
+void pump() { holder.serve(); }
+
+void waitMs(int ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < until) {
+        pump();
+        sleepMs(std::min(5, ms));
+    }
+}
+
+// The clipboard's text as a pasting program gets it; nullopt when nobody holds it.
+std::optional<std::string> readClipboard(int timeoutMs) {
+    if (XGetSelectionOwner(dpy, aClipboard) == None) return std::nullopt;
+    XDeleteProperty(dpy, ourWindow, aReadInto);
+    XConvertSelection(dpy, aClipboard, aUtf8, aReadInto, ourWindow, CurrentTime);
+    XFlush(dpy);
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < until) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(dpy, ourWindow, SelectionNotify, &event)) {
+            if (event.xselection.property == None) return std::nullopt;
+            const auto data = property(ourWindow, aReadInto, AnyPropertyType);
+            if (!data) return std::nullopt;
+            return std::string(data->begin(), data->end());
+        }
+        pump();
+        sleepMs(2);
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Input through the display server.
+
+void movePointer(int x, int y) { XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime); }
+void button(unsigned b, bool down) { XTestFakeButtonEvent(dpy, b, down, CurrentTime); }
+void keycode(KeyCode code, bool down) { XTestFakeKeyEvent(dpy, code, down, CurrentTime); }
+
+void keyChord(std::vector<KeySym> modifiers, KeySym key) {
+    for (KeySym m : modifiers) keycode(XKeysymToKeycode(dpy, m), true);
+    keycode(XKeysymToKeycode(dpy, key), true);
+    keycode(XKeysymToKeycode(dpy, key), false);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) keycode(XKeysymToKeycode(dpy, *m), false);
+    XFlush(dpy);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The actions.
+
+enum class Do {
+    Click, DoubleClick, TwoSlowClicks, MiddleClick, RightClickThenEscape, Wheel, Drag, Key, Type, CopyAll,
+    CloseRequest, AltF4, Minimize, Restore, HoldClipboard, EmptyClipboard, HolderGoes, Count
+};
+const char* const kDoNames[] = {"click", "double-click", "two slow clicks", "middle click", "right click, Escape",
+                                "wheel", "drag", "key", "type", "Ctrl+A Ctrl+C", "close request", "Alt+F4",
+                                "minimize", "restore", "clipboard held", "clipboard emptied", "holder goes"};
+
+// Keys a user may press; `model` is the key the model knows, or none for keys it treats by kind.
+enum class Press {
+    Enter, Tab, ShiftTab, Escape, Left, Right, Up, Down, Space, Home, End, Delete, BackSpace, CtrlA, CtrlC, CtrlX,
+    CtrlV, CtrlZ, ShiftInsert, CtrlInsert, F1, F10ThenEscape, MenuThenEscape, Count
+};
+const char* const kPressNames[] = {"Enter", "Tab", "Shift+Tab", "Escape", "Left", "Right", "Up", "Down",
+                                   "Space", "Home", "End", "Delete", "Backspace", "Ctrl+A", "Ctrl+C", "Ctrl+X",
+                                   "Ctrl+V", "Ctrl+Z", "Shift+Insert", "Ctrl+Insert", "F1", "F10, Escape",
+                                   "Menu, Escape"};
+
+struct Step {
+    Do what = Do::Click;
+    std::string window;  // a form, or "box" for the message box that is up
+    int x = 0, y = 0;    // client pixels of the window (pointer actions)
+    int x2 = 0, y2 = 0;  // Drag: where it ends
+    int gapMs = 0;       // DoubleClick, TwoSlowClicks
+    bool up = false;     // Wheel
+    Press key = Press::Enter;
+    std::string text;  // Type, HoldClipboard
+};
+
+std::string describe(const Step& s) {
+    std::string out = kDoNames[static_cast<int>(s.what)];
+    if (!s.window.empty()) out += " " + s.window;
+    switch (s.what) {
+        case Do::Click: case Do::DoubleClick: case Do::TwoSlowClicks: case Do::MiddleClick:
+        case Do::RightClickThenEscape: case Do::Wheel:
+            out += " at " + std::to_string(s.x) + "," + std::to_string(s.y);
+            if (s.what == Do::DoubleClick || s.what == Do::TwoSlowClicks) out += " (" + std::to_string(s.gapMs) + " ms)";
+            if (s.what == Do::Wheel) out += s.up ? " up" : " down";
+            break;
+        case Do::Drag:
+            out += " from " + std::to_string(s.x) + "," + std::to_string(s.y) + " to " + std::to_string(s.x2) + "," +
+                   std::to_string(s.y2);
+            break;
+        case Do::Key: out += std::string(" ") + kPressNames[static_cast<int>(s.key)]; break;
+        case Do::Type: case Do::HoldClipboard: out += " \"" + s.text + "\""; break;
+        default: break;
+    }
+    return out;
+}
+
+struct Mismatch {
+    std::string field, expected, actual;
+};
+
+std::string joined(std::vector<std::string> items) {
+    std::sort(items.begin(), items.end());
+    std::string out;
+    for (const std::string& i : items) out += (out.empty() ? "" : " | ") + i;
+    return out.empty() ? "(none)" : out;
+}
+
+// What the clipboard holds, as far as a user knows.
+enum class Held { Nothing, Text, Unknown };
+
+// ---------------------------------------------------------------------------------------------------------
+// One run of the program under the model.
+
+class Run {
+public:
+    explicit Run(const Options& options) : options_(options) {}
+    ~Run() { stop(); }
+
+    std::optional<Mismatch> start() {
+        model_.start();
+        boxUp_.reset();
+        seenIcons_.clear();
+        helpKnown_ = true;
+        // The program owned nothing before it started; what another client holds stays held.
+        if (clipboard_ == Held::Unknown) clipboard_ = Held::Nothing;
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            std::vector<char*> argv;
+            for (const std::string& a : options_.command) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        const auto began = Clock::now();
+        while (secondsSince(began) < 30) {
+            pump();
+            if (exited()) return Mismatch{"program.start", "the main window", "the program ended: " + status_};
+            for (const Seen& s : mappedWindows())
+                if (s.title == model_.title()) return settle();
+            sleepMs(10);
+        }
+        return Mismatch{"program.start", "the main window within 30 s", "no window"};
+    }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        if (!exited()) {
+            kill(-pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+        if (clipboard_ == Held::Unknown) clipboard_ = Held::Nothing;
+    }
+
+    bool ended() const { return model_.ended(); }
+    UserModel& model() { return model_; }
+    const std::optional<ExpectedBox>& boxUp() const { return boxUp_; }
+    Held clipboard() const { return clipboard_; }
+
+    // Whether the step can be taken now; a shortened walk leaves out those that no longer make sense.
+    bool canTake(const Step& s) {
+        if (model_.ended()) return false;
+        switch (s.what) {
+            case Do::HoldClipboard: case Do::EmptyClipboard: case Do::HolderGoes: return true;
+            default: break;
+        }
+        if (s.window == "box") {
+            if (!boxUp_) return false;
+            if (s.what == Do::Key || s.what == Do::Type || s.what == Do::AltF4) return activeIs("box");
+            return s.what == Do::CloseRequest;
+        }
+        if (s.window.empty()) return false;
+        const WindowState& w = model_.window(s.window);
+        if (!w.shown || w.minimized) return s.what == Do::Restore && w.shown && w.minimized && !boxUp_;
+        if (s.what == Do::Restore) return false;
+        if (s.what == Do::Minimize) return !boxUp_ && minimizable(s.window);
+        if (s.what == Do::Key || s.what == Do::Type || s.what == Do::CopyAll || s.what == Do::AltF4) {
+            if (boxUp_ || !activeIs(s.window)) return false;
+            // A disabled window may still be called active for a moment after a dialog came up; keys are
+            // sent only to a window a user can work in, Alt+F4 (the window manager's) to either.
+            return s.what == Do::AltF4 || (w.enabled && w.focus.has_value());
+        }
+        if (s.what == Do::CloseRequest) return true;
+        // Pointer actions: the point must be the window's own, not under another window.
+        return uncovered(s.window, s.x, s.y) && (s.what != Do::Drag || uncovered(s.window, s.x2, s.y2));
+    }
+
+    bool minimizable(std::string_view window) {
+        if (window == "Form1")
+            return !model_.window("Form2").shown && !model_.window("Form3").shown && !model_.window("Form4").shown;
+        return window == "Form5" || window == "Form6";
+    }
+
+    // The model's window name of an X window, by its title; "box" for the message box up.
+    std::string formOf(const std::string& title) const {
+        if (boxUp_ && title == boxUp_->title) return "box";
+        for (std::string_view w : kWindows) {
+            const std::string expected = w == "Form1" ? model_.title() : std::string(specified(w).title);
+            if (title == expected && model_.window(w).shown) return std::string(w);
+        }
+        return "";
+    }
+
+    bool activeIs(const std::string& form) {
+        const Window active = activeWindow();
+        return active != 0 && formOf(titleOf(active)) == form;
+    }
+
+    // The client area's top-left corner on the screen, from the model's place of the window.
+    std::pair<int, int> clientOrigin(std::string_view window) const {
+        const SpecifiedWindow& w = specified(window);
+        return {pixels(w.left), pixels(w.top)};
+    }
+
+    // Whether a client point of the window is seen on the screen: no other window lies over it.
+    bool uncovered(std::string_view window, int x, int y) {
+        const auto [ox, oy] = clientOrigin(window);
+        const int sx = ox + x, sy = oy + y;
+        // The window's frame is the last one, from the top, that holds the point; nothing above it may.
+        const std::vector<Seen> seen = mappedWindows();
+        Window own = 0;
+        for (const Seen& s : seen)
+            if (formOf(s.title) == window) own = s.window;
+        if (own == 0) return false;
+        XWindowAttributes a;
+        Window frame = own, rootReturn, parent, *children = nullptr;
+        unsigned int count;
+        while (XQueryTree(dpy, frame, &rootReturn, &parent, &children, &count) && parent != root) {
+            if (children) XFree(children);
+            children = nullptr;
+            frame = parent;
+        }
+        if (children) XFree(children);
+        if (!XQueryTree(dpy, root, &rootReturn, &parent, &children, &count)) return false;
+        bool above = false, covered = false;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == frame) {
+                above = true;
+                continue;
+            }
+            if (!above || !XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable) continue;
+            if (sx >= a.x && sy >= a.y && sx < a.x + a.width + 2 * a.border_width &&
+                sy < a.y + a.height + 2 * a.border_width)
+                covered = true;
+        }
+        if (children) XFree(children);
+        return above && !covered;
+    }
+
+    std::optional<Mismatch> take(const Step& s) {
+        // The model keeps one edit of the help text it has not seen yet; a second one before the text was
+        // read again leaves the text to be taken as it is read next.
+        std::optional<PendingEdit> pendingBefore = std::move(model_.helpText().pending);
+        model_.helpText().pending.reset();
+        perform(s);
+        if (pendingBefore) {
+            if (model_.helpText().pending) helpUnknown();
+            else model_.helpText().pending = std::move(pendingBefore);
+        }
+        if (auto m = settle()) return m;
+        if (s.what == Do::CopyAll) return checkCopy(s.window);
+        return std::nullopt;
+    }
+
+private:
+    bool exited() {
+        if (pid_ <= 0) return true;
+        int status = 0;
+        const pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == 0) return false;
+        if (r == pid_) {
+            status_ = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                          : "exit status " + std::to_string(WEXITSTATUS(status));
+            pid_ = -1;
+        }
+        return true;
+    }
+
+    void screenPoint(const Step& s, int x, int y, int& sx, int& sy) const {
+        const auto [ox, oy] = clientOrigin(s.window);
+        sx = ox + x;
+        sy = oy + y;
+    }
+
+    // A press keeps away from the previous one in time when it lands near it, so that two separate clicks
+    // never make a double-click by chance.
+    void pressAt(int sx, int sy, unsigned b) {
+        if (std::abs(sx - lastX_) < 10 && std::abs(sy - lastY_) < 10) {
+            const double since = secondsSince(lastPress_) * 1000;
+            if (since < options_.doubleClickMs + 150) waitMs(static_cast<int>(options_.doubleClickMs + 150 - since));
+        }
+        movePointer(sx, sy);
+        button(b, true);
+        button(b, false);
+        XFlush(dpy);
+        lastPress_ = Clock::now();
+        lastX_ = sx;
+        lastY_ = sy;
+    }
+
+    const SpecifiedControl* hit(const Step& s, int x, int y) const { return controlAt(model_, s.window, x, y); }
+
+    // The focused control before a key, as the model knows it.
+    std::string focusOf(const std::string& window) const { return model_.window(window).focus.value_or(""); }
+
+    bool inHelpText(const std::string& window) const {
+        return window == "Form3" && focusOf(window) == "Text1" && model_.window(window).enabled;
+    }
+
+    void helpUnknown() { helpKnown_ = false; }
+
+    // What a paste gives the model: the text held, nothing, or an unknown text.
+    void pasteInto(const std::string& window) {
+        if (!inHelpText(window)) return;
+        if (clipboard_ == Held::Text) model_.paste(window, "Text1", clipboardText_);
+        else if (clipboard_ == Held::Unknown) helpUnknown();
+        // Nothing held: nothing is pasted, and the program carries on.
+    }
+
+    // A text box's border and scroll bar are its own to the eye, but whether a press there takes the focus
+    // into the text is the toolkit's (a Windows edit control does not take it).
+    bool onTextBoxEdge(const Step& s, const SpecifiedControl* c, int x, int y) const {
+        if (c == nullptr || c->kind != Kind::TextBox) return false;
+        const PixelRect a = pixelArea(s.window, *c);
+        return x < a.x + 3 || y < a.y + 3 || y >= a.y + a.height - 3 || x >= a.x + a.width - 22;
+    }
+    void afterTextBoxPress(const Step& s, const SpecifiedControl* c, int x, int y) {
+        if (onTextBoxEdge(s, c, x, y) && model_.window(s.window).enabled) model_.window(s.window).focus.reset();
+    }
+
+    void clickModel(const Step& s, int x, int y) {
+        if (boxUp_) return;  // the box takes every input
+        const SpecifiedControl* c = hit(s, x, y);
+        if (c == nullptr || c->kind == Kind::Frame || !kindOf(s.window, c->name)) return;
+        model_.click(s.window, c->name);
+        if (model_.window(s.window).shown) afterTextBoxPress(s, c, x, y);
+    }
+
+    void otherButtonPressed(const Step& s) {
+        const SpecifiedControl* c = hit(s, s.x, s.y);
+        if (c && model_.window(s.window).enabled && c->kind != Kind::Label && c->kind != Kind::Frame)
+            model_.window(s.window).focus.reset();
+    }
+
+    void perform(const Step& s) {
+        int sx = 0, sy = 0;
+        if (!s.window.empty() && s.window != "box") screenPoint(s, s.x, s.y, sx, sy);
+        const bool mayEdit = s.window == "Form3";
+        switch (s.what) {
+            case Do::Click:
+                pressAt(sx, sy, 1);
+                clickModel(s, s.x, s.y);
+                break;
+            case Do::DoubleClick:
+            case Do::TwoSlowClicks: {
+                pressAt(sx, sy, 1);
+                waitMs(s.gapMs);
+                movePointer(sx, sy);
+                button(1, true);
+                button(1, false);
+                XFlush(dpy);
+                lastPress_ = Clock::now() - std::chrono::seconds(10);  // the pair is over
+                if (boxUp_) break;
+                const SpecifiedControl* c = hit(s, s.x, s.y);
+                if (c == nullptr || !kindOf(s.window, c->name)) break;
+                if (s.what == Do::DoubleClick) {
+                    if (c->kind == Kind::TextBox) {
+                        model_.click(s.window, c->name);
+                        if (s.window == "Form3" && model_.window("Form3").enabled)
+                            model_.helpText().selectionPossible = true;  // a word is selected
+                        afterTextBoxPress(s, c, s.x, s.y);
+                    } else {
+                        model_.doubleClick(s.window, c->name);
+                    }
+                } else {
+                    model_.click(s.window, c->name);
+                    // The second click lands on what the first left there.
+                    if (model_.window(s.window).shown && !model_.ended() && model_.boxes().empty())
+                        clickModel(s, s.x, s.y);
+                }
+                break;
+            }
+            case Do::MiddleClick: {
+                pressAt(sx, sy, 2);
+                if (boxUp_) break;
+                // Whether a press of another button than the left one moves the focus is the toolkit's.
+                otherButtonPressed(s);
+                const SpecifiedControl* c = hit(s, s.x, s.y);
+                // The primary selection goes into a text box the program lets the user edit.
+                if (c && c->kind == Kind::TextBox && s.window == "Form3" && model_.window(s.window).enabled) {
+                    model_.window(s.window).focus.reset();
+                    helpUnknown();
+                }
+                break;
+            }
+            case Do::RightClickThenEscape: {
+                pressAt(sx, sy, 3);
+                waitMs(150);
+                keyChord({}, XK_Escape);
+                // With a message box up, the click does nothing and Escape dismisses the box.
+                if (boxUp_) {
+                    boxUp_.reset();
+                    break;
+                }
+                otherButtonPressed(s);
+                break;
+            }
+            case Do::Wheel:
+                movePointer(sx, sy);
+                button(s.up ? 4 : 5, true);
+                button(s.up ? 4 : 5, false);
+                XFlush(dpy);
+                break;
+            case Do::Drag: {
+                int ex = 0, ey = 0;
+                screenPoint(s, s.x2, s.y2, ex, ey);
+                if (std::abs(sx - lastX_) < 10 && std::abs(sy - lastY_) < 10) waitMs(options_.doubleClickMs + 150);
+                movePointer(sx, sy);
+                button(1, true);
+                XFlush(dpy);
+                waitMs(20);
+                for (int i = 1; i <= 4; ++i) {
+                    movePointer(sx + (ex - sx) * i / 4, sy + (ey - sy) * i / 4);
+                    XFlush(dpy);
+                    waitMs(10);
+                }
+                button(1, false);
+                XFlush(dpy);
+                lastX_ = ex;
+                lastY_ = ey;
+                lastPress_ = Clock::now();
+                if (boxUp_) break;
+                const SpecifiedControl* from = hit(s, s.x, s.y);
+                const SpecifiedControl* to = hit(s, s.x2, s.y2);
+                if (from && from->kind == Kind::TextBox) {
+                    model_.click(s.window, from->name);
+                    if (s.window == "Form3" && model_.window(s.window).enabled) model_.helpText().selectionPossible = true;
+                    afterTextBoxPress(s, from, s.x, s.y);
+                } else if (from && from == to && kindOf(s.window, from->name)) {
+                    model_.click(s.window, from->name);
+                }
+                break;
+            }
+            case Do::Key: pressKey(s); break;
+            case Do::Type:
+                for (char ch : s.text) {
+                    const KeySym sym = static_cast<KeySym>(std::tolower(static_cast<unsigned char>(ch)));
+                    if (std::isupper(static_cast<unsigned char>(ch))) keyChord({XK_Shift_L}, sym);
+                    else keyChord({}, sym);
+                }
+                if (s.window != "box") model_.type(s.window, focusOf(s.window), s.text);
+                break;
+            case Do::CopyAll:
+                keyChord({XK_Control_L}, XK_a);
+                keyChord({XK_Control_L}, XK_c);
+                break;
+            case Do::CloseRequest: closeRequest(s.window); break;
+            case Do::AltF4:
+                keyChord({XK_Alt_L}, XK_F4);
+                closed(s.window);
+                break;
+            case Do::Minimize:
+                XIconifyWindow(dpy, windowOf(s.window), DefaultScreen(dpy));
+                XFlush(dpy);
+                model_.window(s.window).minimized = true;
+                break;
+            case Do::Restore: {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = windowOfAny(s.window);
+                e.xclient.message_type = aNetActive;
+                e.xclient.format = 32;
+                e.xclient.data.l[0] = 2;  // as a taskbar asks
+                e.xclient.data.l[1] = CurrentTime;
+                XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+                XFlush(dpy);
+                model_.restore(s.window);
+                break;
+            }
+            case Do::HoldClipboard:
+                holder.take(s.text);
+                clipboard_ = Held::Text;
+                clipboardText_ = s.text;
+                break;
+            case Do::EmptyClipboard:
+                holder.drop();
+                XSetSelectionOwner(dpy, aClipboard, None, CurrentTime);
+                XSetSelectionOwner(dpy, XA_PRIMARY, None, CurrentTime);
+                XFlush(dpy);
+                clipboard_ = Held::Nothing;
+                break;
+            case Do::HolderGoes:
+                if (holder.connection == nullptr) holder.take("going");
+                holder.drop();
+                clipboard_ = Held::Nothing;
+                break;
+            case Do::Count: break;
+        }
+        (void)mayEdit;
+        if (!model_.boxes().empty()) {
+            boxUp_ = model_.boxes().back();
+            model_.clearBoxes();
+        }
+    }
+
+    void pressKey(const Step& s) {
+        const std::string& w = s.window;
+        if (w == "box") {
+            switch (s.key) {
+                case Press::Enter: keyChord({}, XK_Return); boxUp_.reset(); break;
+                case Press::Space: keyChord({}, XK_space); boxUp_.reset(); break;
+                case Press::Escape: keyChord({}, XK_Escape); boxUp_.reset(); break;
+                default: break;
+            }
+            return;
+        }
+        const std::string focused = focusOf(w);
+        const bool help = inHelpText(w);
+        auto modelKey = [&](Key key, KeySym sym, std::vector<KeySym> mods = {}) {
+            keyChord(std::move(mods), sym);
+            model_.press(w, key, focused);
+        };
+        switch (s.key) {
+            case Press::Enter: modelKey(Key::Enter, XK_Return); break;
+            case Press::Tab: modelKey(Key::Tab, XK_Tab); break;
+            case Press::ShiftTab: modelKey(Key::ShiftTab, XK_Tab, {XK_Shift_L}); break;
+            case Press::Escape: modelKey(Key::Escape, XK_Escape); break;
+            case Press::Left: modelKey(Key::Left, XK_Left); break;
+            case Press::Right: modelKey(Key::Right, XK_Right); break;
+            case Press::Up: modelKey(Key::Up, XK_Up); break;
+            case Press::Down: modelKey(Key::Down, XK_Down); break;
+            case Press::Space: modelKey(Key::Space, XK_space); break;
+            case Press::Home: keyChord({}, XK_Home); break;
+            case Press::End: keyChord({}, XK_End); break;
+            case Press::Delete:
+                keyChord({}, XK_Delete);
+                if (help) helpUnknown();
+                break;
+            case Press::BackSpace:
+                keyChord({}, XK_BackSpace);
+                if (help) helpUnknown();
+                break;
+            case Press::CtrlA:
+                keyChord({XK_Control_L}, XK_a);
+                if (help) model_.helpText().selectionPossible = true;
+                break;
+            case Press::CtrlC:
+            case Press::CtrlInsert:
+                keyChord({XK_Control_L}, s.key == Press::CtrlC ? XK_c : XK_Insert);
+                // A text box copies what is selected, if anything: the clipboard may now hold anything.
+                if (kindOf(w, focused) == Kind::TextBox && model_.window(w).enabled) clipboard_ = Held::Unknown;
+                break;
+            case Press::CtrlX:
+                keyChord({XK_Control_L}, XK_x);
+                if (help) {
+                    if (model_.helpText().selectionPossible) clipboard_ = Held::Unknown;
+                    model_.cut(w, focused);
+                }
+                break;
+            case Press::CtrlV:
+                keyChord({XK_Control_L}, XK_v);
+                pasteInto(w);
+                break;
+            case Press::ShiftInsert:
+                keyChord({XK_Shift_L}, XK_Insert);
+                pasteInto(w);
+                break;
+            case Press::CtrlZ:
+                keyChord({XK_Control_L}, XK_z);
+                if (help) helpUnknown();
+                break;
+            case Press::F1: keyChord({}, XK_F1); break;
+            case Press::F10ThenEscape:
+                keyChord({}, XK_F10);
+                waitMs(100);
+                keyChord({}, XK_Escape);
+                break;
+            case Press::MenuThenEscape:
+                keyChord({}, XK_Menu);
+                waitMs(150);
+                keyChord({}, XK_Escape);
+                if (kindOf(w, focused) == Kind::TextBox) model_.window(w).focus = focused;
+                break;
+            case Press::Count: break;
+        }
+    }
+
+    Window windowOf(const std::string& form) {
+        for (const Seen& s : mappedWindows())
+            if (formOf(s.title) == form) return s.window;
+        return 0;
+    }
+    // Also an unmapped (minimized) window: every client the window manager knows.
+    Window windowOfAny(const std::string& form) {
+        const auto clients = property(root, aNetClientList, XA_WINDOW);
+        if (!clients) return 0;
+        const std::string title = form == "Form1" ? model_.title() : std::string(specified(form).title);
+        for (unsigned long id : *clients)
+            if (titleOf(static_cast<Window>(id)) == title) return static_cast<Window>(id);
+        return 0;
+    }
+
+    void closeRequest(const std::string& form) {
+        const Window w = windowOf(form);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = aWmProtocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(aDeleteWindow);
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy, w, False, NoEventMask, &e);
+        XFlush(dpy);
+        closed(form);
+    }
+
+    void closed(const std::string& form) {
+        if (form == "box") boxUp_.reset();
+        else if (!boxUp_) model_.closeBox(form);
+        if (!model_.boxes().empty()) {
+            boxUp_ = model_.boxes().back();
+            model_.clearBoxes();
+        }
+    }
+
+    // What the model says is mapped, by title.
+    std::vector<std::string> expectedTitles() const {
+        std::vector<std::string> titles;
+        if (model_.ended()) return titles;
+        for (std::string_view w : kWindows) {
+            const WindowState& state = model_.window(w);
+            if (!state.shown || state.minimized) continue;
+            titles.push_back(w == "Form1" ? model_.title() : std::string(specified(w).title));
+        }
+        if (boxUp_) titles.push_back(boxUp_->title);
+        return titles;
+    }
+
+    // Waits until what is seen agrees with the model, or the time is up; then checks the rest.
+    std::optional<Mismatch> settle() {
+        const int patienceMs = options_.ownFrame ? 3000 : 1500;
+        const auto began = Clock::now();
+        waitMs(options_.ownFrame ? 60 : 25);
+        if (model_.ended()) {
+            while (!exited() && secondsSince(began) * 1000 < patienceMs + 2000) waitMs(5);
+            if (!exited()) return Mismatch{"program.running", "ended", "still running"};
+            if (status_ != "exit status 0") return Mismatch{"program.exit", "exit status 0", status_};
+            clipboard_ = clipboard_ == Held::Unknown ? Held::Nothing : clipboard_;
+            // Once ended, no window of it is ever mapped again.
+            const auto quiet = Clock::now();
+            while (secondsSince(quiet) < 0.3) {
+                if (!mappedWindows().empty())
+                    return Mismatch{"windows after the end", "(none)", joined(titlesSeen())};
+                waitMs(20);
+            }
+            return std::nullopt;
+        }
+        std::optional<Mismatch> last;
+        while (true) {
+            pump();
+            if (exited()) return Mismatch{"program.running", "running", status_};
+            last = compare();
+            if (!last) break;
+            if (secondsSince(began) * 1000 > patienceMs) return last;
+            waitMs(10);
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::string> titlesSeen() {
+        std::vector<std::string> titles;
+        for (const Seen& s : mappedWindows()) titles.push_back(s.title);
+        return titles;
+    }
+
+    std::optional<Mismatch> compare() {
+        const std::vector<Seen> seen = mappedWindows();
+        std::vector<std::string> titles;
+        for (const Seen& s : seen) titles.push_back(s.title);
+        const std::string expected = joined(expectedTitles()), actual = joined(titles);
+        if (expected != actual) return Mismatch{"windows", expected, actual};
+        for (const Seen& s : seen) {
+            const std::string form = formOf(s.title);
+            if (form.empty() || form == "box") continue;
+            const SpecifiedWindow& w = specified(form);
+            // Where the client area stands: the window manager's frame lies around it, or the program draws
+            // its own frame inside the X window, equal on the left, right and bottom.
+            int cx = s.x, cy = s.y;
+            if (options_.ownFrame) {
+                const int side = (s.width - pixels(w.width)) / 2;
+                cx = s.x + side;
+                cy = s.y + s.height - pixels(w.height) - side;
+            } else if (s.width != pixels(w.width) || s.height != pixels(w.height)) {
+                return Mismatch{form + ".size", std::to_string(pixels(w.width)) + "x" + std::to_string(pixels(w.height)),
+                                std::to_string(s.width) + "x" + std::to_string(s.height)};
+            }
+            if (cx != pixels(w.left) || cy != pixels(w.top))
+                return Mismatch{form + ".position", std::to_string(pixels(w.left)) + "," + std::to_string(pixels(w.top)),
+                                std::to_string(cx) + "," + std::to_string(cy)};
+            const bool owned = s.transient, taskbar = !s.transient && !s.skipTaskbar;
+            if (taskbar != w.taskbarButton)
+                return Mismatch{form + ".taskbar button", w.taskbarButton ? "yes" : "no", taskbar ? "yes" : "no"};
+            if (owned == w.taskbarButton)
+                return Mismatch{form + ".owned by the main window", w.taskbarButton ? "no" : "yes", owned ? "yes" : "no"};
+            if (!seenIcons_.contains(s.window)) {
+                const Shown icon = windowIcon(s.window);
+                if (icon != Shown::AppIcon) return Mismatch{form + ".icon", "AppIcon", std::string(nameOf(icon))};
+                seenIcons_.insert(s.window);
+            }
+            if (boxUp_) continue;  // the box may lie over the pictures
+            for (const SpecifiedControl& c : w.controls) {
+                if (c.kind != Kind::PictureBox || c.picture == Shown::Blank || c.picture == Shown::Portrait) continue;
+                if (form == "Form2" && !model_.aboutPictureVisible(c.name == "Picture1" ? 1 : 2)) continue;
+                if (form == "Form2" && c.name == "Picture1" && model_.aboutPictureVisible(2)) continue;  // beneath
+                const PixelRect area = pixelArea(form, c);
+                if (!uncovered(form, area.x + kReferenceX + 3, area.y + kReferenceY + 3)) continue;
+                // The picture starts inside the box's border, one to three pixels wide.
+                Shown shown = Shown::Blank;
+                for (int border = 1; border <= 3 && shown == Shown::Blank; ++border)
+                    shown = iconByReferenceColour(screenPixel(pixels(w.left) + area.x + border + kReferenceX,
+                                                              pixels(w.top) + area.y + border + kReferenceY));
+                if (shown != c.picture)
+                    return Mismatch{form + "." + std::string(c.name) + ".picture", std::string(nameOf(c.picture)),
+                                    std::string(nameOf(shown))};
+            }
+        }
+        return std::nullopt;
+    }
+
+    Shown windowIcon(Window w) {
+        const auto icon = property(w, aNetWmIcon, XA_CARDINAL);
+        if (!icon) return Shown::Blank;
+        for (std::size_t at = 0; at + 2 <= icon->size();) {
+            const unsigned long width = (*icon)[at], height = (*icon)[at + 1];
+            if (at + 2 + width * height > icon->size()) break;
+            if (width == 32 && height == 32)
+                return iconByReferenceColour(static_cast<unsigned>((*icon)[at + 2 + kReferenceY * 32 + kReferenceX]));
+            at += 2 + width * height;
+        }
+        return Shown::Blank;
+    }
+
+    std::optional<Mismatch> checkCopy(const std::string& window) {
+        const std::string focused = focusOf(window);
+        const std::optional<std::string> expected = model_.copyAll(window, focused);
+        if (!expected) return std::nullopt;  // not in a text box: the clipboard stays as it was
+        clipboard_ = Held::Unknown;
+        std::optional<std::string> read;
+        const auto began = Clock::now();
+        // The program takes the clipboard a moment after the keys.
+        while (secondsSince(began) < (options_.ownFrame ? 3.0 : 1.5)) {
+            read = readClipboard(1000);
+            if (read && (!holder.connection || XGetSelectionOwner(dpy, aClipboard) != holder.window)) break;
+            waitMs(20);
+        }
+        if (!read) return Mismatch{window + ".Text1.copied", "the text", "nothing on the clipboard"};
+        // Line ends on the X clipboard are the toolkit's; in the text box they are carriage return and
+        // line feed.
+        std::string crlf;
+        for (std::size_t at = 0; at < read->size(); ++at) {
+            if ((*read)[at] == '\n' && (at == 0 || (*read)[at - 1] != '\r')) crlf += '\r';
+            crlf += (*read)[at];
+        }
+        read = crlf;
+        TextBoxState& help = model_.helpText();
+        if (window == "Form3") {
+            const bool matches = !helpKnown_ || (help.pending ? matchesEdit(*help.pending, *read) : *read == help.text);
+            if (!matches)
+                return Mismatch{"Form3.Text1.text", help.pending ? "an edit of: " + help.pending->before : help.text, *read};
+            help.text = *read;
+            help.pending.reset();
+            helpKnown_ = true;
+        } else if (*read != *expected) {
+            return Mismatch{window + ".Text1.text", *expected, *read};
+        }
+        clipboard_ = Held::Text;
+        clipboardText_ = *read;
+        return std::nullopt;
+    }
+
+    const Options& options_;
+    UserModel model_;
+    pid_t pid_ = -1;
+    std::string status_;
+    std::optional<ExpectedBox> boxUp_;
+    std::set<Window> seenIcons_;
+    bool helpKnown_ = true;
+    Clock::time_point lastPress_ = Clock::now() - std::chrono::seconds(10);
+    int lastX_ = -100, lastY_ = -100;
+    static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
+    static inline std::string clipboardText_;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Choosing steps.
+
+std::uint64_t nextRandom(std::uint64_t& state) {  // splitmix64
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+int below(std::uint64_t& r, int n) { return static_cast<int>(nextRandom(r) % static_cast<std::uint64_t>(n)); }
+
+const char* const kWords[] = {"a", "Zoddle", "hello", "Dorl", "xyz", "Go", "peanuts", "42"};
+
+// A point inside a control of the window (anywhere in it), or anywhere in the client area.
+std::pair<int, int> pointIn(Run& run, const std::string& window, std::uint64_t& r, Kind* kind = nullptr,
+                            bool textBoxOnly = false) {
+    const SpecifiedWindow& w = specified(window);
+    if (kind) *kind = Kind::Frame;  // a bare point of the window: no control of its own kind
+    std::vector<const SpecifiedControl*> candidates;
+    for (const SpecifiedControl& c : w.controls) {
+        if (c.kind == Kind::Frame && below(r, 3) != 0) continue;
+        if (textBoxOnly && c.kind != Kind::TextBox) continue;
+        if (window == "Form2" && (c.name == "Picture1" || c.name == "Picture2") &&
+            !run.model().aboutPictureVisible(c.name == "Picture1" ? 1 : 2))
+            continue;
+        candidates.push_back(&c);
+    }
+    if (candidates.empty() || (!textBoxOnly && below(r, 12) == 0))
+        return {below(r, pixels(w.width)), below(r, pixels(w.height))};
+    const SpecifiedControl* c = candidates[static_cast<std::size_t>(below(r, static_cast<int>(candidates.size())))];
+    const PixelRect area = pixelArea(window, *c);
+    if (kind) *kind = c->kind;
+    // Anywhere in it, a pixel in from its edge.
+    return {area.x + 1 + below(r, std::max(1, area.width - 2)), area.y + 1 + below(r, std::max(1, area.height - 2))};
+}
+
+std::vector<std::pair<Step, int>> choices(Run& run, std::uint64_t& r, int doubleClickMs) {
+    std::vector<std::pair<Step, int>> out;
+    UserModel& m = run.model();
+    auto add = [&](Step s, int weight) {
+        if (run.canTake(s)) out.emplace_back(std::move(s), weight);
+    };
+    add(Step{Do::HoldClipboard, "", 0, 0, 0, 0, 0, false, Press::Enter, kWords[below(r, 8)]}, 2);
+    add(Step{Do::EmptyClipboard}, 2);
+    add(Step{Do::HolderGoes}, 1);
+    if (run.boxUp()) {
+        for (Press p : {Press::Enter, Press::Space, Press::Escape}) {
+            Step s{Do::Key, "box"};
+            s.key = p;
+            add(s, 6);
+        }
+        add(Step{Do::CloseRequest, "box"}, 3);
+        add(Step{Do::AltF4, "box"}, 3);
+        Step t{Do::Type, "box"};
+        t.text = kWords[below(r, 8)];
+        add(t, 1);
+    }
+    for (std::string_view name : kWindows) {
+        const std::string w(name);
+        const WindowState& state = m.window(w);
+        if (!state.shown) continue;
+        Step restore{Do::Restore, w};
+        add(restore, 20);
+        if (state.minimized) continue;
+        // A disabled window gets a click now and then; the window a user works in gets most of them.
+        const int weight = state.enabled ? 10 : 2;
+        for (int i = 0; i < 6; ++i) {
+            Step click{Do::Click, w};
+            std::tie(click.x, click.y) = pointIn(run, w, r);
+            add(click, weight);
+        }
+        Kind kind = Kind::Label;
+        Step dbl{Do::DoubleClick, w};
+        std::tie(dbl.x, dbl.y) = pointIn(run, w, r, &kind);
+        dbl.gapMs = 20 + below(r, std::max(1, doubleClickMs - 120));
+        // Double-clicks where they mean something: the pictures, the text boxes.
+        if (kind == Kind::PictureBox || kind == Kind::TextBox) add(dbl, w == "Form3" || w == "Form2" ? 8 : 3);
+        if (w == "Form3") {  // the way to the Prize window
+            const PixelRect corner = pixelArea(w, *specifiedControl(w, "Picture1"));
+            Step prize{Do::DoubleClick, w};
+            prize.x = corner.x + 1 + below(r, corner.width - 2);
+            prize.y = corner.y + 1 + below(r, corner.height - 2);
+            prize.gapMs = 20 + below(r, std::max(1, doubleClickMs - 120));
+            add(prize, m.checkValue(1) == 1 ? 14 : 4);
+        }
+        if (w == "Form4") {  // the settings
+            for (const char* check : {"Check1", "Check2", "Check3"}) {
+                const PixelRect box = pixelArea(w, *specifiedControl(w, check));
+                Step click{Do::Click, w};
+                click.x = box.x + 1 + below(r, box.width - 2);
+                click.y = box.y + 1 + below(r, box.height - 2);
+                add(click, std::string_view(check) == "Check1" ? 12 : 2);
+            }
+        }
+        Step slow{Do::TwoSlowClicks, w};
+        std::tie(slow.x, slow.y) = pointIn(run, w, r, &kind);
+        slow.gapMs = doubleClickMs + 100 + below(r, 200);
+        if (kind == Kind::PictureBox || kind == Kind::TextBox) add(slow, 2);
+        Step middle{Do::MiddleClick, w};
+        std::tie(middle.x, middle.y) = pointIn(run, w, r);
+        add(middle, 2);
+        Step right{Do::RightClickThenEscape, w};
+        std::tie(right.x, right.y) = pointIn(run, w, r);
+        add(right, 2);
+        Step wheel{Do::Wheel, w};
+        std::tie(wheel.x, wheel.y) = pointIn(run, w, r);
+        wheel.up = below(r, 2) == 0;
+        add(wheel, 1);
+        if (w == "Form3" || w == "Form5") {
+            Step drag{Do::Drag, w};
+            std::tie(drag.x, drag.y) = pointIn(run, w, r, nullptr, true);
+            std::tie(drag.x2, drag.y2) = pointIn(run, w, r, nullptr, true);
+            add(drag, 3);
+            Step copy{Do::CopyAll, w};
+            add(copy, m.helpText().pending && w == "Form3" ? 30 : 3);
+        }
+        for (int i = 0; i < 4; ++i) {
+            Step key{Do::Key, w};
+            key.key = static_cast<Press>(below(r, static_cast<int>(Press::Count)));
+            add(key, 6);
+        }
+        // In a text box a user edits, copies and pastes more than anything.
+        if (state.focus && kindOf(w, *state.focus) == Kind::TextBox) {
+            for (Press p : {Press::CtrlV, Press::ShiftInsert, Press::CtrlX, Press::CtrlA, Press::BackSpace}) {
+                Step key{Do::Key, w};
+                key.key = p;
+                add(key, 3);
+            }
+        }
+        if (w == "Form3" || w == "Form5") {
+            Step middle{Do::MiddleClick, w};
+            std::tie(middle.x, middle.y) = pointIn(run, w, r, nullptr, true);
+            add(middle, 2);
+            Step click{Do::Click, w};
+            std::tie(click.x, click.y) = pointIn(run, w, r, nullptr, true);
+            add(click, 6);
+        }
+        Step type{Do::Type, w};
+        type.text = kWords[below(r, 8)];
+        add(type, 3);
+        add(Step{Do::CloseRequest, w}, 2);
+        add(Step{Do::AltF4, w}, 2);
+        add(Step{Do::Minimize, w}, 1);
+    }
+    return out;
+}
+
+Step pick(const std::vector<std::pair<Step, int>>& options, std::uint64_t& r) {
+    int total = 0;
+    for (const auto& [s, w] : options) total += w;
+    int at = below(r, total);
+    for (const auto& [s, w] : options) {
+        if (at < w) return s;
+        at -= w;
+    }
+    return options.back().first;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Replaying and shortening.
+
+std::optional<Mismatch> replay(const Options& options, const std::vector<Step>& steps) {
+    Run run(options);
+    if (auto m = run.start()) return m;
+    for (const Step& s : steps) {
+        if (!run.canTake(s)) continue;
+        if (auto m = run.take(s)) return m;
+    }
+    return std::nullopt;
+}
+
+std::vector<Step> shorten(const Options& options, std::vector<Step> steps, const std::string& field, double budgetSeconds) {
+    const auto began = Clock::now();
+    std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2);
+    while (chunk >= 1 && secondsSince(began) < budgetSeconds) {
+        bool removed = false;
+        for (std::size_t at = 0; at < steps.size() && secondsSince(began) < budgetSeconds;) {
+            std::vector<Step> fewer(steps.begin(), steps.begin() + static_cast<long>(at));
+            fewer.insert(fewer.end(), steps.begin() + static_cast<long>(std::min(steps.size(), at + chunk)), steps.end());
+            const auto m = replay(options, fewer);
+            if (m && m->field == field) {
+                steps = std::move(fewer);
+                removed = true;
+            } else {
+                at += chunk;
+            }
+        }
+        if (chunk == 1 && !removed) break;
+        chunk = std::max<std::size_t>(1, chunk / 2);
+    }
+    return steps;
+}
+
+int main(int argc, char** argv) {
+    Options options;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--") { ++i; break; }
+        if (a == "--seeds") {
+            options.seeds.clear();
+            const std::string text = next();
+            for (std::size_t at = 0; at < text.size();) {
+                std::size_t comma = text.find(',', at);
+                if (comma == std::string::npos) comma = text.size();
+                options.seeds.push_back(std::strtoull(text.substr(at, comma - at).c_str(), nullptr, 10));
+                at = comma + 1;
+            }
+        } else if (a == "--actions") {
+            options.actions = std::strtoull(next().c_str(), nullptr, 10);
+            options.actionsGiven = true;
+        } else if (a == "--seconds") {
+            options.seconds = std::strtod(next().c_str(), nullptr);
+        } else if (a == "--double-click-ms") {
+            options.doubleClickMs = std::atoi(next().c_str());
+        } else if (a == "--go-on") {
+            options.goOn = std::max(1, std::atoi(next().c_str()));
+        } else if (a == "--own-frame") {
+            options.ownFrame = true;
+        } else if (a == "--name") {
+            options.name = next();
+        } else if (a == "--report") {
+            options.reportDir = next();
+        } else {
+            std::fprintf(stderr, "outside user: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    for (; i < argc; ++i) options.command.emplace_back(argv[i]);
+    if (options.command.empty()) {
+        std::fprintf(stderr, "usage: outside_user [options] -- COMMAND [ARGS...]\n");
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) {
+        std::fprintf(stderr, "outside user: cannot open display \"%s\"\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        return 2;
+    }
+    int ev, er, major, minor;
+    if (!XTestQueryExtension(dpy, &ev, &er, &major, &minor)) {
+        std::fprintf(stderr, "outside user: the display has no XTest\n");
+        return 2;
+    }
+    XSetErrorHandler(ignoreErrors);
+    root = DefaultRootWindow(dpy);
+    ourWindow = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    const auto atom = [](const char* name) { return XInternAtom(dpy, name, False); };
+    aNetClientList = atom("_NET_CLIENT_LIST");
+    aNetWmName = atom("_NET_WM_NAME");
+    aUtf8 = atom("UTF8_STRING");
+    aWmState = atom("WM_STATE");
+    aNetActive = atom("_NET_ACTIVE_WINDOW");
+    aNetWmState = atom("_NET_WM_STATE");
+    aSkipTaskbar = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    aWmProtocols = atom("WM_PROTOCOLS");
+    aDeleteWindow = atom("WM_DELETE_WINDOW");
+    aNetCloseWindow = atom("_NET_CLOSE_WINDOW");
+    aNetWmIcon = atom("_NET_WM_ICON");
+    aClipboard = atom("CLIPBOARD");
+    aTargets = atom("TARGETS");
+    aReadInto = atom("ZODDLE_OUTSIDE_READ");
+    aText = atom("TEXT");
+
+    // The window manager is up when it has said so on the root window.
+    for (int wait = 0; wait < 200 && !property(root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW); ++wait) sleepMs(25);
+    if (!property(root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW)) {
+        std::fprintf(stderr, "outside user: no window manager on the display\n");
+        return 2;
+    }
+    const auto began = Clock::now();
+    std::uint64_t walked = 0, runs = 0, mismatches = 0, asked = 0;
+    std::uint64_t byKind[static_cast<int>(Do::Count)] = {};
+    std::uint64_t opened[6] = {};
+    bool cutShort = false;
+    for (std::size_t seedAt = 0; seedAt < options.seeds.size(); ++seedAt) {
+        const std::uint64_t seed = options.seeds[seedAt];
+        std::uint64_t r = seed * 0x2545F4914F6CDD1Dull + 1;
+        const double share = options.seconds > 0 ? options.seconds * static_cast<double>(seedAt + 1) /
+                                                       static_cast<double>(options.seeds.size())
+                                                 : 0;
+        asked += options.actions;
+        std::uint64_t seedWalked = 0, seedRuns = 0;
+        std::vector<Step> sinceStart;
+        auto run = std::make_unique<Run>(options);
+        std::optional<Mismatch> failure = run->start();
+        ++seedRuns;
+        int seedMismatches = 0;
+        while (true) {
+            while (!failure && seedWalked < options.actions) {
+                if (share > 0 && secondsSince(began) >= share) {
+                    cutShort = true;
+                    break;
+                }
+                if (run->ended()) {
+                    run = std::make_unique<Run>(options);
+                    sinceStart.clear();
+                    ++seedRuns;
+                    if ((failure = run->start())) break;
+                }
+                const auto options_now = choices(*run, r, options.doubleClickMs);
+                if (options_now.empty()) {
+                    failure = Mismatch{"walk", "something a user can do", "nothing"};
+                    break;
+                }
+                const Step step = pick(options_now, r);
+                bool wasShown[6];
+                for (int w = 0; w < 6; ++w) wasShown[w] = run->model().window(kWindows[w]).shown;
+                sinceStart.push_back(step);
+                ++seedWalked;
+                ++byKind[static_cast<int>(step.what)];
+                failure = run->take(step);
+                for (int w = 0; w < 6; ++w)
+                    if (!wasShown[w] && run->model().window(kWindows[w]).shown) ++opened[w];
+            }
+            if (!failure) break;
+            ++mismatches;
+            ++seedMismatches;
+            const double foundAfter = secondsSince(began);
+            std::printf("outside user (%s): seed %llu: MISMATCH after %llu actions of this seed (%llu in all, %.1f s) at "
+                        "step %zu of its run: %s\n"
+                        "  %s: expected %s\n  %*s  actual   %s\n",
+                        options.name.c_str(), static_cast<unsigned long long>(seed),
+                        static_cast<unsigned long long>(seedWalked),
+                        static_cast<unsigned long long>(walked + seedWalked), foundAfter, sinceStart.size(),
+                        sinceStart.empty() ? "(start)" : describe(sinceStart.back()).c_str(), failure->field.c_str(),
+                        failure->expected.c_str(), static_cast<int>(failure->field.size()), "", failure->actual.c_str());
+            if (!options.reportDir.empty())
+                screenshot(options.reportDir + "/mismatch-seed" + std::to_string(seed) + "-" +
+                           std::to_string(seedMismatches) + ".png");
+            run.reset();
+            const std::vector<Step> shortened = shorten(options, sinceStart, failure->field, options.ownFrame ? 240 : 120);
+            const auto again = replay(options, shortened);
+            std::printf("  shortened to %zu actions from a fresh start%s:\n", shortened.size(),
+                        again && again->field == failure->field ? "" : " (no longer fails the same way)");
+            for (const Step& s : shortened) std::printf("    %s\n", describe(s).c_str());
+            if (again) std::printf("  then %s: expected %s, actual %s\n", again->field.c_str(), again->expected.c_str(),
+                                   again->actual.c_str());
+            std::fflush(stdout);
+            if (seedMismatches >= options.goOn) break;
+            // A soak goes on from a fresh start, to count the mismatches.
+            run = std::make_unique<Run>(options);
+            sinceStart.clear();
+            ++seedRuns;
+            failure = run->start();
+        }
+        walked += seedWalked;
+        runs += seedRuns;
+        std::printf("outside user (%s): seed %llu: %llu actions over %llu runs of the program, %d mismatches\n",
+                    options.name.c_str(), static_cast<unsigned long long>(seed),
+                    static_cast<unsigned long long>(seedWalked), static_cast<unsigned long long>(seedRuns),
+                    seedMismatches);
+        std::fflush(stdout);
+    }
+    std::printf("  windows opened: Options %llu, Help %llu, About %llu, Readme %llu, Prize %llu\n  actions:",
+                static_cast<unsigned long long>(opened[3]), static_cast<unsigned long long>(opened[2]),
+                static_cast<unsigned long long>(opened[1]), static_cast<unsigned long long>(opened[4]),
+                static_cast<unsigned long long>(opened[5]));
+    for (int k = 0; k < static_cast<int>(Do::Count); ++k)
+        std::printf("%s %llu %s", k ? "," : "", static_cast<unsigned long long>(byKind[k]), kDoNames[k]);
+    std::printf("\noutside user (%s): %zu seeds, %llu actions walked, %llu runs of the program, %llu mismatches, %.1f s\n",
+                options.name.c_str(), options.seeds.size(), static_cast<unsigned long long>(walked),
+                static_cast<unsigned long long>(runs), static_cast<unsigned long long>(mismatches), secondsSince(began));
+    bool ok = mismatches == 0;
+    if (options.actionsGiven && walked < asked) {
+        std::printf("outside user (%s): FAILED: walked %llu of the %llu actions asked for%s\n", options.name.c_str(),
+                    static_cast<unsigned long long>(walked), static_cast<unsigned long long>(asked),
+                    cutShort ? " (time limit)" : "");
+        ok = false;
+    } else if (cutShort) {
+        std::printf("outside user (%s): seeds cut short by the time limit of %.0f s\n", options.name.c_str(), options.seconds);
+    }
+    std::fflush(stdout);
+    holder.drop();
+    XCloseDisplay(dpy);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace zoddle::testing::model
+
+int main(int argc, char** argv) { return zoddle::testing::model::main(argc, argv); }

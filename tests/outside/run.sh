@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The random user from the outside on a display of its own: Xvfb, the openbox window manager, then
+# outside_user against one build of the program.
+#
+#   tests/outside/run.sh OUTSIDE_USER qt|win32 PROGRAM [outside_user options]
+#
+# qt: PROGRAM is the Linux build. win32: PROGRAM is "Zoddle 32.exe", run under Wine in the build's prefix
+# (scripts/wine.sh). Whatever this script starts it stops again.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+user=$1 build=$2 program=$3
+shift 3
+
+xvfb= wm= server=
+cleanup() {
+    local status=$?
+    if [ -n "$server" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
+    [ -z "$wm" ] || { kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; }
+    [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+for tool in Xvfb openbox; do
+    command -v $tool >/dev/null || { echo "run.sh: $tool is missing: run scripts/install-deps.sh linux" >&2; exit 127; }
+done
+number=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$number" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n 1 "$number")"
+rm -f "$number"
+[ "$DISPLAY" != ":" ] || { echo "run.sh: Xvfb gave no display number" >&2; exit 1; }
+# openbox with its own settings from the system, in a home of its own so that no user's settings apply.
+export HOME=${OUTSIDE_HOME:-$(mktemp -d)}
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+
+case $build in
+    qt)
+        # No session bus, no accessibility bridge: the program as it starts on a bare X session.
+        unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+        export XDG_RUNTIME_DIR=$HOME/runtime
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+        "$user" --name "Qt on X11" "$@" -- "$program"
+        ;;
+    win32)
+        export WINEPREFIX=${OUTSIDE_WINEPREFIX:-$root/build/win32/wineprefix} WINEARCH=win32 WINEDEBUG=-all
+        export WINEDLLOVERRIDES="mscoree,mshtml="
+        # The prefix is made and set up by wine.sh; one wineserver for every run of the program here.
+        "$root/scripts/wine.sh" exec cmd.exe /c exit >/dev/null 2>&1 || true
+        if wineserver -p 2>/dev/null; then server=1; fi
+        wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
+        export ZODDLE_WINE_SESSION=1
+        "$user" --name "Win32 under Wine" --own-frame --double-click-ms 500 "$@" -- wine "$program"
+        ;;
+    *) echo "usage: $0 OUTSIDE_USER qt|win32 PROGRAM [options]" >&2; exit 2 ;;
+esac
