@@ -456,8 +456,21 @@ private:
         return base64Decode(browser().call("Page.captureScreenshot", clip)["data"].string);
     }
 
+    // The picture box as it draws itself, as if nothing of its window lay over it (two boxes can share
+    // one place, the lower one hidden under the other): lifted above the rest of its window for the
+    // capture only.
     Image pictureInside(std::string_view window, std::string_view control) {
-        return decodePng(capture(browser().evaluate("__probe.pictureInside(" + js(window) + ", " + js(control) + ")")));
+        const std::string which = js(window) + ", " + js(control);
+        const Json area = browser().evaluate("__probe.lift(" + which + ", true); __probe.pictureInside(" + which + ")");
+        std::string png;
+        try {
+            png = capture(area);
+        } catch (...) {
+            browser().evaluate("__probe.lift(" + which + ", false)");
+            throw;
+        }
+        browser().evaluate("__probe.lift(" + which + ", false)");
+        return decodePng(png);
     }
 
     std::unique_ptr<Chromium> browser_;

@@ -202,6 +202,18 @@ window.__probe = {
     var p = context.getImageData(x, y, 1, 1).data;
     return ((p[3] << 24) | (p[0] << 16) | (p[1] << 8) | p[2]) >>> 0;
   },
+  // Puts a control above every other control of its window (up), or back where it was.
+  lift: function (win, name, up) {
+    var element = this.control(win, name);
+    if (up) {
+      element.dataset.stacking = element.style.zIndex;
+      element.style.zIndex = '100000';
+    } else if (element.dataset.stacking !== undefined) {
+      element.style.zIndex = element.dataset.stacking;
+      delete element.dataset.stacking;
+    }
+    return true;
+  },
   // The inside of a picture box (within its border), in page pixels.
   pictureInside: function (win, name) {
     var element = this.control(win, name);
