@@ -36,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/model/as_specified.h"
+#include "tests/model/expected_view.h"
 #include "tests/model/user_model.h"
 
 namespace zoddle::testing::model {
@@ -430,7 +430,7 @@ public:
     std::string formOf(const std::string& title) const {
         if (boxUp_ && title == boxUp_->title) return "box";
         for (std::string_view w : kWindows) {
-            const std::string expected = w == "Form1" ? model_.title() : std::string(specified(w).title);
+            const std::string expected = w == "Form1" ? model_.title() : std::string(expectedWindow(w).title);
             if (title == expected && model_.window(w).shown) return std::string(w);
         }
         return "";
@@ -443,7 +443,7 @@ public:
 
     // The client area's top-left corner on the screen, from the model's place of the window.
     std::pair<int, int> clientOrigin(std::string_view window) const {
-        const SpecifiedWindow& w = specified(window);
+        const ExpectedWindow& w = expectedWindow(window);
         return {pixels(w.left), pixels(w.top)};
     }
 
@@ -533,7 +533,7 @@ private:
         lastY_ = sy;
     }
 
-    const SpecifiedControl* hit(const Step& s, int x, int y) const { return controlAt(model_, s.window, x, y); }
+    const ExpectedControl* hit(const Step& s, int x, int y) const { return controlAt(model_, s.window, x, y); }
 
     // The focused control before a key, as the model knows it.
     std::string focusOf(const std::string& window) const { return model_.window(window).focus.value_or(""); }
@@ -554,25 +554,25 @@ private:
 
     // A text box's border and scroll bar are its own to the eye, but whether a press there takes the focus
     // into the text is the toolkit's (a Windows edit control does not take it).
-    bool onTextBoxEdge(const Step& s, const SpecifiedControl* c, int x, int y) const {
+    bool onTextBoxEdge(const Step& s, const ExpectedControl* c, int x, int y) const {
         if (c == nullptr || c->kind != Kind::TextBox) return false;
         const PixelRect a = pixelArea(s.window, *c);
         return x < a.x + 3 || y < a.y + 3 || y >= a.y + a.height - 3 || x >= a.x + a.width - 22;
     }
-    void afterTextBoxPress(const Step& s, const SpecifiedControl* c, int x, int y) {
+    void afterTextBoxPress(const Step& s, const ExpectedControl* c, int x, int y) {
         if (onTextBoxEdge(s, c, x, y) && model_.window(s.window).enabled) model_.window(s.window).focus.reset();
     }
 
     void clickModel(const Step& s, int x, int y) {
         if (boxUp_) return;  // the box takes every input
-        const SpecifiedControl* c = hit(s, x, y);
+        const ExpectedControl* c = hit(s, x, y);
         if (c == nullptr || c->kind == Kind::Frame || !kindOf(s.window, c->name)) return;
         model_.click(s.window, c->name);
         if (model_.window(s.window).shown) afterTextBoxPress(s, c, x, y);
     }
 
     void otherButtonPressed(const Step& s) {
-        const SpecifiedControl* c = hit(s, s.x, s.y);
+        const ExpectedControl* c = hit(s, s.x, s.y);
         if (c && model_.window(s.window).enabled && c->kind != Kind::Label && c->kind != Kind::Frame)
             model_.window(s.window).focus.reset();
     }
@@ -596,7 +596,7 @@ private:
                 XFlush(dpy);
                 lastPress_ = Clock::now() - std::chrono::seconds(10);  // the pair is over
                 if (boxUp_) break;
-                const SpecifiedControl* c = hit(s, s.x, s.y);
+                const ExpectedControl* c = hit(s, s.x, s.y);
                 if (c == nullptr || !kindOf(s.window, c->name)) break;
                 if (s.what == Do::DoubleClick) {
                     if (c->kind == Kind::TextBox) {
@@ -620,7 +620,7 @@ private:
                 if (boxUp_) break;
                 // Whether a press of another button than the left one moves the focus is the toolkit's.
                 otherButtonPressed(s);
-                const SpecifiedControl* c = hit(s, s.x, s.y);
+                const ExpectedControl* c = hit(s, s.x, s.y);
                 // The primary selection goes into a text box the program lets the user edit.
                 if (c && c->kind == Kind::TextBox && s.window == "Form3" && model_.window(s.window).enabled) {
                     model_.window(s.window).focus.reset();
@@ -665,8 +665,8 @@ private:
                 lastY_ = ey;
                 lastPress_ = Clock::now();
                 if (boxUp_) break;
-                const SpecifiedControl* from = hit(s, s.x, s.y);
-                const SpecifiedControl* to = hit(s, s.x2, s.y2);
+                const ExpectedControl* from = hit(s, s.x, s.y);
+                const ExpectedControl* to = hit(s, s.x2, s.y2);
                 if (from && from->kind == Kind::TextBox) {
                     model_.click(s.window, from->name);
                     if (s.window == "Form3" && model_.window(s.window).enabled) model_.helpText().selectionPossible = true;
@@ -829,7 +829,7 @@ private:
     Window windowOfAny(const std::string& form) {
         const auto clients = property(root, aNetClientList, XA_WINDOW);
         if (!clients) return 0;
-        const std::string title = form == "Form1" ? model_.title() : std::string(specified(form).title);
+        const std::string title = form == "Form1" ? model_.title() : std::string(expectedWindow(form).title);
         for (unsigned long id : *clients)
             if (titleOf(static_cast<Window>(id)) == title) return static_cast<Window>(id);
         return 0;
@@ -865,7 +865,7 @@ private:
         for (std::string_view w : kWindows) {
             const WindowState& state = model_.window(w);
             if (!state.shown || state.minimized) continue;
-            titles.push_back(w == "Form1" ? model_.title() : std::string(specified(w).title));
+            titles.push_back(w == "Form1" ? model_.title() : std::string(expectedWindow(w).title));
         }
         if (boxUp_) titles.push_back(boxUp_->title);
         return titles;
@@ -917,7 +917,7 @@ private:
         for (const Seen& s : seen) {
             const std::string form = formOf(s.title);
             if (form.empty() || form == "box") continue;
-            const SpecifiedWindow& w = specified(form);
+            const ExpectedWindow& w = expectedWindow(form);
             // Where the client area stands: the window manager's frame lies around it, or the program draws
             // its own frame inside the X window, equal on the left, right and bottom.
             int cx = s.x, cy = s.y;
@@ -943,7 +943,7 @@ private:
                 seenIcons_.insert(s.window);
             }
             if (boxUp_) continue;  // the box may lie over the pictures
-            for (const SpecifiedControl& c : w.controls) {
+            for (const ExpectedControl& c : w.controls) {
                 if (c.kind != Kind::PictureBox || c.picture == Shown::Blank || c.picture == Shown::Portrait) continue;
                 if (form == "Form2" && !model_.aboutPictureVisible(c.name == "Picture1" ? 1 : 2)) continue;
                 if (form == "Form2" && c.name == "Picture1" && model_.aboutPictureVisible(2)) continue;  // beneath
@@ -1042,10 +1042,10 @@ const char* const kWords[] = {"a", "Zoddle", "hello", "Dorl", "xyz", "Go", "pean
 // A point inside a control of the window (anywhere in it), or anywhere in the client area.
 std::pair<int, int> pointIn(Run& run, const std::string& window, std::uint64_t& r, Kind* kind = nullptr,
                             bool textBoxOnly = false) {
-    const SpecifiedWindow& w = specified(window);
+    const ExpectedWindow& w = expectedWindow(window);
     if (kind) *kind = Kind::Frame;  // a bare point of the window: no control of its own kind
-    std::vector<const SpecifiedControl*> candidates;
-    for (const SpecifiedControl& c : w.controls) {
+    std::vector<const ExpectedControl*> candidates;
+    for (const ExpectedControl& c : w.controls) {
         if (c.kind == Kind::Frame && below(r, 3) != 0) continue;
         if (textBoxOnly && c.kind != Kind::TextBox) continue;
         if (window == "Form2" && (c.name == "Picture1" || c.name == "Picture2") &&
@@ -1055,7 +1055,7 @@ std::pair<int, int> pointIn(Run& run, const std::string& window, std::uint64_t& 
     }
     if (candidates.empty() || (!textBoxOnly && below(r, 12) == 0))
         return {below(r, pixels(w.width)), below(r, pixels(w.height))};
-    const SpecifiedControl* c = candidates[static_cast<std::size_t>(below(r, static_cast<int>(candidates.size())))];
+    const ExpectedControl* c = candidates[static_cast<std::size_t>(below(r, static_cast<int>(candidates.size())))];
     const PixelRect area = pixelArea(window, *c);
     if (kind) *kind = c->kind;
     // Anywhere in it, a pixel in from its edge.
@@ -1104,7 +1104,7 @@ std::vector<std::pair<Step, int>> choices(Run& run, std::uint64_t& r, int double
         // Double-clicks where they mean something: the pictures, the text boxes.
         if (kind == Kind::PictureBox || kind == Kind::TextBox) add(dbl, w == "Form3" || w == "Form2" ? 8 : 3);
         if (w == "Form3") {  // the way to the Prize window
-            const PixelRect corner = pixelArea(w, *specifiedControl(w, "Picture1"));
+            const PixelRect corner = pixelArea(w, *expectedControl(w, "Picture1"));
             Step prize{Do::DoubleClick, w};
             prize.x = corner.x + 1 + below(r, corner.width - 2);
             prize.y = corner.y + 1 + below(r, corner.height - 2);
@@ -1113,7 +1113,7 @@ std::vector<std::pair<Step, int>> choices(Run& run, std::uint64_t& r, int double
         }
         if (w == "Form4") {  // the settings
             for (const char* check : {"Check1", "Check2", "Check3"}) {
-                const PixelRect box = pixelArea(w, *specifiedControl(w, check));
+                const PixelRect box = pixelArea(w, *expectedControl(w, check));
                 Step click{Do::Click, w};
                 click.x = box.x + 1 + below(r, box.width - 2);
                 click.y = box.y + 1 + below(r, box.height - 2);

@@ -1,12 +1,12 @@
 // Every window against what a user is promised, written down apart from the program's own tables
-// (tests/model/as_specified.cpp): its title, place, size and taskbar button, every control's place, size
+// (tests/model/expected_view.cpp): its title, place, size and taskbar button, every control's place, size
 // and caption, and which picture each picture box and the window's icon show.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/behaviour/roads.h"
-#include "tests/model/as_specified.h"
+#include "tests/model/expected_view.h"
 
 namespace zoddle::testing {
 namespace {
@@ -14,11 +14,11 @@ namespace {
 using model::Kind;
 using model::Shown;
 
-class AsSpecified : public ::testing::TestWithParam<std::string_view> {};
+class AsUsersSeeIt : public ::testing::TestWithParam<std::string_view> {};
 
-TEST_P(AsSpecified, TitlePlaceSizeAndTaskbarButton) {
+TEST_P(AsUsersSeeIt, TitlePlaceSizeAndTaskbarButton) {
     Driver& d = driver();
-    const model::SpecifiedWindow& window = model::specified(GetParam());
+    const model::ExpectedWindow& window = model::expectedWindow(GetParam());
     openByClicking(d, GetParam());
     ASSERT_TRUE(d.visible(GetParam()));
     EXPECT_EQ(d.caption(GetParam()), window.title);
@@ -29,10 +29,10 @@ TEST_P(AsSpecified, TitlePlaceSizeAndTaskbarButton) {
               Shown::AppIcon);
 }
 
-TEST_P(AsSpecified, EveryControlAtItsPlaceWithItsCaptionAndPicture) {
+TEST_P(AsUsersSeeIt, EveryControlAtItsPlaceWithItsCaptionAndPicture) {
     Driver& d = driver();
     openByClicking(d, GetParam());
-    for (const model::SpecifiedControl& control : model::specified(GetParam()).controls) {
+    for (const model::ExpectedControl& control : model::expectedWindow(GetParam()).controls) {
         SCOPED_TRACE(std::string(GetParam()) + "." + std::string(control.name));
         const model::PixelRect area = model::pixelArea(GetParam(), control);
         EXPECT_EQ(d.controlArea(GetParam(), control.name), (Rect{area.x, area.y, area.width, area.height}));
@@ -48,12 +48,12 @@ TEST_P(AsSpecified, EveryControlAtItsPlaceWithItsCaptionAndPicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, AsSpecified, ::testing::ValuesIn(kAllWindows),
+INSTANTIATE_TEST_SUITE_P(Windows, AsUsersSeeIt, ::testing::ValuesIn(kAllWindows),
                          [](const auto& info) { return std::string(info.param); });
 
 // The About window's corner: AppIcon above at first, CornerIcon after a double-click, AppIcon again after
 // the next.
-TEST(AsSpecifiedPictures, TheAboutCornerSwapsBetweenTheTwoIcons) {
+TEST(AsUsersSeeItPictures, TheAboutCornerSwapsBetweenTheTwoIcons) {
     Driver& d = driver();
     openByClicking(d, "Form2");
     const auto corner = [&] {

@@ -15,7 +15,7 @@ namespace zoddle::testing::model {
 enum class Shown { Blank, AppIcon, CornerIcon, PrizeIconYellow, PrizeIconGreen, PrizeIconOrange, Portrait };
 std::string_view nameOf(Shown picture);
 
-struct SpecifiedControl {
+struct ExpectedControl {
     std::string_view name;
     Kind kind;
     std::string_view container;  // "" for the window, else a frame's name
@@ -26,16 +26,16 @@ struct SpecifiedControl {
     Shown picture = Shown::Blank;
 };
 
-struct SpecifiedWindow {
+struct ExpectedWindow {
     std::string_view name;
     std::string_view title;
     int left, top, width, height;  // the client area on the screen, twips
     bool taskbarButton;            // a window without one belongs to the main window, as a dialog does
-    std::vector<SpecifiedControl> controls;  // stored order: earlier lies above later
+    std::vector<ExpectedControl> controls;  // stored order: earlier lies above later
 };
 
-const SpecifiedWindow& specified(std::string_view window);
-const SpecifiedControl* specifiedControl(std::string_view window, std::string_view control);
+const ExpectedWindow& expectedWindow(std::string_view window);
+const ExpectedControl* expectedControl(std::string_view window, std::string_view control);
 
 // Twips to pixels at 96 dots per inch.
 constexpr int pixels(int twips) { return (twips * 96 + 720) / 1440; }
@@ -45,11 +45,11 @@ struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
 };
-PixelRect pixelArea(std::string_view window, const SpecifiedControl& control);
+PixelRect pixelArea(std::string_view window, const ExpectedControl& control);
 
 // The control a user hits at this client point, with the stacking rule (earlier lies above later, a frame's
 // children lie above the frame) and the pictures the model says are showing; nullptr for the bare window.
-const SpecifiedControl* controlAt(const UserModel& model, std::string_view window, int x, int y);
+const ExpectedControl* controlAt(const UserModel& model, std::string_view window, int x, int y);
 
 // Which icon a picture box shows, told apart by the colour of the logo's disc at a reference point of the
 // 32 x 32 glyph (the five colour schemes differ there: blue, red, yellow, green, cream).

@@ -1,4 +1,4 @@
-#include "tests/model/as_specified.h"
+#include "tests/model/expected_view.h"
 
 #include <cstdlib>
 
@@ -9,7 +9,7 @@ using enum Kind;
 using S = Shown;
 constexpr std::optional<std::string_view> kAuthors = std::nullopt;  // the authors' own words
 
-const SpecifiedWindow kSpecified[6] = {
+const ExpectedWindow kExpected[6] = {
     {"Form1", "Zoddle", 1440, 1785, 7350, 5970, true,
      {
          {"Picture1", PictureBox, "", 6720, 5400, 495, 495, std::nullopt, S::CornerIcon},
@@ -99,7 +99,7 @@ const SpecifiedWindow kSpecified[6] = {
      }},
 };
 
-bool showing(const UserModel& model, std::string_view window, const SpecifiedControl& control) {
+bool showing(const UserModel& model, std::string_view window, const ExpectedControl& control) {
     if (window == "Form2" && (control.name == "Picture1" || control.name == "Picture2"))
         return model.aboutPictureVisible(control.name == "Picture1" ? 1 : 2);
     return true;
@@ -133,18 +133,18 @@ std::string_view nameOf(Shown picture) {
     return "?";
 }
 
-const SpecifiedWindow& specified(std::string_view window) { return kSpecified[windowIndex(window)]; }
+const ExpectedWindow& expectedWindow(std::string_view window) { return kExpected[windowIndex(window)]; }
 
-const SpecifiedControl* specifiedControl(std::string_view window, std::string_view control) {
-    for (const SpecifiedControl& c : specified(window).controls)
+const ExpectedControl* expectedControl(std::string_view window, std::string_view control) {
+    for (const ExpectedControl& c : expectedWindow(window).controls)
         if (c.name == control) return &c;
     return nullptr;
 }
 
-PixelRect pixelArea(std::string_view window, const SpecifiedControl& control) {
+PixelRect pixelArea(std::string_view window, const ExpectedControl& control) {
     PixelRect area{pixels(control.left), pixels(control.top), pixels(control.width), pixels(control.height)};
     if (!control.container.empty()) {
-        const SpecifiedControl* frame = specifiedControl(window, control.container);
+        const ExpectedControl* frame = expectedControl(window, control.container);
         if (frame == nullptr) std::abort();
         area.x += pixels(frame->left);
         area.y += pixels(frame->top);
@@ -152,13 +152,13 @@ PixelRect pixelArea(std::string_view window, const SpecifiedControl& control) {
     return area;
 }
 
-const SpecifiedControl* controlAt(const UserModel& model, std::string_view window, int x, int y) {
-    const std::vector<SpecifiedControl>& controls = specified(window).controls;
-    for (const SpecifiedControl& control : controls) {
+const ExpectedControl* controlAt(const UserModel& model, std::string_view window, int x, int y) {
+    const std::vector<ExpectedControl>& controls = expectedWindow(window).controls;
+    for (const ExpectedControl& control : controls) {
         if (!control.container.empty() || !showing(model, window, control)) continue;
         if (!pixelArea(window, control).contains(x, y)) continue;
         if (control.kind == Frame)
-            for (const SpecifiedControl& child : controls)
+            for (const ExpectedControl& child : controls)
                 if (child.container == control.name && pixelArea(window, child).contains(x, y)) return &child;
         return &control;
     }
