@@ -219,12 +219,39 @@ void NativeWindow::showAndActivate() {
     SetActiveWindow(window_);
 }
 
+namespace {
+// The owner of a window that was hidden while it was the active one, when the owner could not take the
+// activation then because it was disabled: it takes it once it is enabled again.
+HWND waitingForActivation = nullptr;
+
+void activate(HWND window) {
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+}
+}  // namespace
+
 void NativeWindow::hide() {
+    const bool wasActive = GetActiveWindow() == window_;
     ShowWindow(window_, SW_HIDE);
+    // As on Windows, the activation goes back to the owner of an owned window that goes away. Wine does
+    // not always do it (after the window manager's close request nothing of the program is left active),
+    // and nobody can take it while the owner is disabled, as it is until the closing handler enables it.
+    // Only when this window was the active one: the user was working in the program, and the activation
+    // stays in it; another program's active window is never taken from it.
+    if (!wasActive || GetActiveWindow() != nullptr) return;
+    HWND owner = GetWindow(window_, GW_OWNER);
+    if (owner == nullptr || !IsWindowVisible(owner) || IsIconic(owner)) return;
+    if (IsWindowEnabled(owner)) activate(owner);
+    else waitingForActivation = owner;
 }
 
 void NativeWindow::setEnabled(bool enabled) {
     EnableWindow(window_, enabled ? TRUE : FALSE);
+    if (enabled && waitingForActivation == window_) {
+        waitingForActivation = nullptr;
+        // Unless another window of the program, or another program, took the activation meanwhile.
+        if (GetActiveWindow() == nullptr && IsWindowVisible(window_) && !IsIconic(window_)) activate(window_);
+    }
     // Disabling took the focus away, and a disabled window that was activated could not take it: an
     // active window gets its focus back once it is enabled.
     if (enabled && GetActiveWindow() == window_) restoreFocus();
