@@ -32,8 +32,11 @@ TEST_P(FocusComesBack, ToTheButtonThatOpenedTheOtherWindow) {
         else d.closeBox(window);
     }
     ASSERT_TRUE(d.enabled(GetParam().window));
-    // The keyboard goes back there too: the window is the active one again.
-    EXPECT_TRUE(d.active(GetParam().window));
+    // The keyboard goes back there too: the window is the active one again (on X11 also through the
+    // window manager: tests/outside/roads.sh).
+    if (d.activationMovesOn()) {
+        EXPECT_TRUE(d.active(GetParam().window));
+    }
     EXPECT_EQ(d.focused(GetParam().window), GetParam().focus);
 }
 

@@ -228,6 +228,16 @@ void activate(HWND window) {
     SetForegroundWindow(window);
     SetActiveWindow(window);
 }
+
+// Whether the activation is with none of the program's windows because nothing has it, rather than
+// because another program's window has it.
+bool nobodyElseActive() {
+    HWND foreground = GetForegroundWindow();
+    if (foreground == nullptr || foreground == GetDesktopWindow()) return true;
+    DWORD process = 0;
+    GetWindowThreadProcessId(foreground, &process);
+    return process == GetCurrentProcessId();
+}
 }  // namespace
 
 void NativeWindow::hide() {
@@ -238,7 +248,7 @@ void NativeWindow::hide() {
     // and nobody can take it while the owner is disabled, as it is until the closing handler enables it.
     // Only when this window was the active one: the user was working in the program, and the activation
     // stays in it; another program's active window is never taken from it.
-    if (!wasActive || GetActiveWindow() != nullptr) return;
+    if (!wasActive || GetActiveWindow() != nullptr || !nobodyElseActive()) return;
     HWND owner = GetWindow(window_, GW_OWNER);
     if (owner == nullptr || !IsWindowVisible(owner) || IsIconic(owner)) return;
     if (IsWindowEnabled(owner)) activate(owner);
@@ -250,7 +260,8 @@ void NativeWindow::setEnabled(bool enabled) {
     if (enabled && waitingForActivation == window_) {
         waitingForActivation = nullptr;
         // Unless another window of the program, or another program, took the activation meanwhile.
-        if (GetActiveWindow() == nullptr && IsWindowVisible(window_) && !IsIconic(window_)) activate(window_);
+        if (GetActiveWindow() == nullptr && nobodyElseActive() && IsWindowVisible(window_) && !IsIconic(window_))
+            activate(window_);
     }
     // Disabling took the focus away, and a disabled window that was activated could not take it: an
     // active window gets its focus back once it is enabled.
@@ -487,8 +498,13 @@ LRESULT NativeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             toolkit_.deliver(slot_, -1, Event::Close);
             return 0;
         case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) waitingForActivation = nullptr;  // it has gone elsewhere
             if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) restoreFocus();
             return 0;
+        case WM_ACTIVATEAPP:
+            // Another program took the activation: the owner waiting for it no longer gets it.
+            if (wParam == FALSE) waitingForActivation = nullptr;
+            break;
         case WM_SETFOCUS:
             restoreFocus();
             return 0;
