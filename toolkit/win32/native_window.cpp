@@ -243,9 +243,10 @@ bool nobodyElseActive() {
 void NativeWindow::hide() {
     const bool wasActive = GetActiveWindow() == window_;
     ShowWindow(window_, SW_HIDE);
-    // As on Windows, the activation goes back to the owner of an owned window that goes away. Wine does
-    // not always do it (after the window manager's close request nothing of the program is left active),
-    // and nobody can take it while the owner is disabled, as it is until the closing handler enables it.
+    // As on Windows, the activation goes back to the owner of an owned window that goes away. A closing
+    // handler hides its window before it enables the owner again, and a disabled owner cannot take the
+    // activation then: Wine leaves none of the program's windows active (and the window manager's focus
+    // on the owner does not make it active either), so no key would reach the program any more.
     // Only when this window was the active one: the user was working in the program, and the activation
     // stays in it; another program's active window is never taken from it.
     if (!wasActive || GetActiveWindow() != nullptr || !nobodyElseActive()) return;
