@@ -1216,8 +1216,8 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
         }
         Step s;
         s.window = words[1];
-        if (verb == "click" && words.size() == 3 && specifiedControl(s.window, words[2]) != nullptr) {
-            const PixelRect area = pixelArea(s.window, *specifiedControl(s.window, words[2]));
+        if (verb == "click" && words.size() == 3 && expectedControl(s.window, words[2]) != nullptr) {
+            const PixelRect area = pixelArea(s.window, *expectedControl(s.window, words[2]));
             s.what = Do::Click;
             s.x = area.x + area.width / 2;
             s.y = area.y + area.height / 2;
