@@ -43,6 +43,7 @@ test-win32: build-win32 build
 	./scripts/wine.sh ctest --preset win32 -j 1
 	./tests/outside/run.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe" \
 		--seeds 1,2,3,4,5 --seconds $(OUTSIDE_SECONDS) --report build/win32/tests
+	./tests/outside/roads.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe"
 
 # The browser build: the page, its loader, the wasm file, pictures and font in build/web.
 deps-web:

@@ -12,7 +12,7 @@
 namespace zoddle::testing {
 namespace {
 
-using Clicks = std::vector<std::pair<const char*, const char*>>;  // window, control
+using Clicks = std::vector<std::pair<const char*, const char*>>;  // window, control (nullptr: its close box)
 
 struct FocusBack {
     const char* name;
@@ -27,8 +27,16 @@ class FocusComesBack : public ::testing::TestWithParam<FocusBack> {};
 TEST_P(FocusComesBack, ToTheButtonThatOpenedTheOtherWindow) {
     Driver& d = driver();
     d.start();
-    for (const auto& [window, control] : GetParam().clicks) d.click(window, control);
+    for (const auto& [window, control] : GetParam().clicks) {
+        if (control != nullptr) d.click(window, control);
+        else d.closeBox(window);
+    }
     ASSERT_TRUE(d.enabled(GetParam().window));
+    // The keyboard goes back there too: the window is the active one again (on X11 also through the
+    // window manager: tests/outside/roads.sh).
+    if (d.activationMovesOn()) {
+        EXPECT_TRUE(d.active(GetParam().window));
+    }
     EXPECT_EQ(d.focused(GetParam().window), GetParam().focus);
 }
 
@@ -40,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         FocusBack{"HelpOk", {{"Form1", "Command3"}, {"Form3", "Command1"}}, "Form1", "Command3"},
         FocusBack{"AboutOk", {{"Form1", "Command4"}, {"Form2", "Command1"}}, "Form1", "Command4"},
         FocusBack{"ReadmeOk", {{"Form1", "Command4"}, {"Form2", "Command3"}, {"Form5", "Command1"}}, "Form2",
+                  "Command3"},
+        FocusBack{"OptionsCloseBox", {{"Form1", "Command6"}, {"Form4", nullptr}}, "Form1", "Command6"},
+        FocusBack{"HelpCloseBox", {{"Form1", "Command3"}, {"Form3", nullptr}}, "Form1", "Command3"},
+        FocusBack{"AboutCloseBox", {{"Form1", "Command4"}, {"Form2", nullptr}}, "Form1", "Command4"},
+        FocusBack{"ReadmeCloseBox", {{"Form1", "Command4"}, {"Form2", "Command3"}, {"Form5", nullptr}}, "Form2",
                   "Command3"}),
     [](const auto& info) { return std::string(info.param.name); });
 

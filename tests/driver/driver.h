@@ -58,6 +58,9 @@ public:
     virtual bool enabled(std::string_view window) = 0;
     virtual bool minimized(std::string_view window) = 0;
     virtual bool active(std::string_view window) = 0;
+    // Whether, when the active window goes, the activation moves on to another window of the program
+    // here: false where only a window manager would move it and this run has none.
+    virtual bool activationMovesOn() { return true; }
     virtual std::string caption(std::string_view window) = 0;
     virtual std::string caption(std::string_view window, std::string_view control) = 0;
     virtual std::string focused(std::string_view window) = 0;  // the focused control's name, or ""

@@ -9,11 +9,12 @@
 // A failing walk is shortened from a fresh start, as the in-process random user does.
 //
 //   outside_user [--seeds 1,2,3] [--actions N] [--seconds S] [--double-click-ms MS] [--own-frame]
-//                [--name NAME] [--report DIR] -- COMMAND [ARGS...]
+//                [--name NAME] [--report DIR] [--road STEPS] -- COMMAND [ARGS...]
 //
 // DISPLAY must name a display with a window manager (tests/outside/run.sh makes one). --own-frame: the
 // program draws its own title bars inside its top-level X windows (Wine). Exits 1 on a mismatch, and also
-// when fewer actions were walked than asked for.
+// when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
+// start of the program, instead of the random walks (see parseRoad).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -57,6 +58,7 @@ struct Options {
     int goOn = 1;  // mismatches per seed before its walk stops
     std::string name = "program";
     std::string reportDir;
+    std::vector<std::string> roads;  // fixed roads instead of the random walks
     std::vector<std::string> command;
 };
 
@@ -1184,6 +1186,63 @@ Step pick(const std::vector<std::pair<Step, int>>& options, std::uint64_t& r) {
     return options.back().first;
 }
 
+// A fixed road instead of a random walk: steps separated by ";", each one of
+//   click FORM CONTROL      (at the control's centre)
+//   close FORM              (the window manager's close request)
+//   alt-f4 FORM
+//   key FORM KEY            (KEY as the walk names it: Enter, Space, Tab, Shift+Tab, Escape, ...)
+std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string& error) {
+    std::vector<Step> steps;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(';', at);
+        if (end == std::string::npos) end = text.size();
+        std::vector<std::string> words;
+        for (std::size_t w = at; w < end;) {
+            while (w < end && text[w] == ' ') ++w;
+            std::size_t stop = w;
+            while (stop < end && text[stop] != ' ') ++stop;
+            if (stop > w) words.push_back(text.substr(w, stop - w));
+            w = stop;
+        }
+        at = end + 1;
+        if (words.empty()) continue;
+        const std::string& verb = words[0];
+        const bool known = std::find(std::begin(kWindows), std::end(kWindows), words.size() > 1 ? words[1] : "") !=
+                           std::end(kWindows);
+        if (!known) {
+            error = "no window of the program named in the step \"" + verb + (words.size() > 1 ? " " + words[1] : "") + "\"";
+            return std::nullopt;
+        }
+        Step s;
+        s.window = words[1];
+        if (verb == "click" && words.size() == 3 && expectedControl(s.window, words[2]) != nullptr) {
+            const PixelRect area = pixelArea(s.window, *expectedControl(s.window, words[2]));
+            s.what = Do::Click;
+            s.x = area.x + area.width / 2;
+            s.y = area.y + area.height / 2;
+        } else if (verb == "close" && words.size() == 2) {
+            s.what = Do::CloseRequest;
+        } else if (verb == "alt-f4" && words.size() == 2) {
+            s.what = Do::AltF4;
+        } else if (verb == "key" && words.size() == 3) {
+            const auto name = std::find_if(std::begin(kPressNames), std::end(kPressNames),
+                                           [&](const char* n) { return words[2] == n; });
+            if (name == std::end(kPressNames)) {
+                error = "no such key: " + words[2];
+                return std::nullopt;
+            }
+            s.what = Do::Key;
+            s.key = static_cast<Press>(name - std::begin(kPressNames));
+        } else {
+            error = "cannot read the step \"" + verb + " " + s.window + "...\"";
+            return std::nullopt;
+        }
+        steps.push_back(s);
+    }
+    return steps;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Replaying and shortening.
 
@@ -1248,6 +1307,8 @@ int main(int argc, char** argv) {
             options.ownFrame = true;
         } else if (a == "--name") {
             options.name = next();
+        } else if (a == "--road") {
+            options.roads.push_back(next());
         } else if (a == "--report") {
             options.reportDir = next();
         } else {
@@ -1296,6 +1357,27 @@ int main(int argc, char** argv) {
     if (!property(root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW)) {
         std::fprintf(stderr, "outside user: no window manager on the display\n");
         return 2;
+    }
+    if (!options.roads.empty()) {
+        int failed = 0;
+        for (const std::string& road : options.roads) {
+            std::string error;
+            const auto steps = parseRoad(road, error);
+            if (!steps) {
+                std::fprintf(stderr, "outside user: %s\n", error.c_str());
+                return 2;
+            }
+            const auto m = replay(options, *steps);
+            std::printf("outside user (%s): road \"%s\": %s\n", options.name.c_str(), road.c_str(),
+                        m ? "MISMATCH" : "as expected");
+            if (m) std::printf("  %s: expected %s\n  %*s  actual   %s\n", m->field.c_str(), m->expected.c_str(),
+                               static_cast<int>(m->field.size()), "", m->actual.c_str());
+            std::fflush(stdout);
+            if (m) ++failed;
+        }
+        holder.drop();
+        XCloseDisplay(dpy);
+        return failed > 0 ? 1 : 0;
     }
     const auto began = Clock::now();
     std::uint64_t walked = 0, runs = 0, mismatches = 0, asked = 0;

@@ -144,6 +144,8 @@ public:
     bool enabled(std::string_view window) override { return windowWidget(window)->isEnabled(); }
     bool minimized(std::string_view window) override { return windowWidget(window)->isMinimized(); }
     bool active(std::string_view window) override { return windowWidget(window)->isActiveWindow(); }
+    // Qt leaves it to the window manager, and the offscreen platform has none.
+    bool activationMovesOn() override { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
     std::string caption(std::string_view window) override { return utf8(windowWidget(window)->windowTitle()); }
 
     std::string caption(std::string_view window, std::string_view control) override {
