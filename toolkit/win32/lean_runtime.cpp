@@ -21,7 +21,9 @@ namespace {
 
 class ContainerMisuse final : public std::exception {
 public:
-    const char* what() const noexcept override { return "Zoddle 32: a standard container misused (a length or an index out of range)"; }
+    const char* what() const noexcept override {
+        return "Zoddle 32: a standard container misused (a length or an index out of range)";
+    }
 };
 
 }  // namespace
