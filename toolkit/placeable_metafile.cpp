@@ -49,10 +49,15 @@ std::uint32_t u32(Bytes d, std::size_t at) {
 std::int16_t s16(Bytes d, std::size_t at) { return static_cast<std::int16_t>(u16(d, at)); }
 std::int32_t s32(Bytes d, std::size_t at) { return static_cast<std::int32_t>(u32(d, at)); }
 
+// "0x" and the value in upper-case hexadecimal, at least `digits` digits long.
 std::string hex(std::uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
-    return text;
+    std::string text;
+    do {
+        text.insert(text.begin(), "0123456789ABCDEF"[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    if (static_cast<int>(text.size()) < digits) text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+    return "0x" + text;
 }
 
 std::string num(std::uint64_t value) { return std::to_string(value); }

@@ -10,8 +10,9 @@ namespace zoddle {
 namespace {
 
 [[noreturn]] void unknownName(std::string_view what, std::string_view window, std::string_view name) {
-    std::fprintf(stderr, "zoddle: no %.*s named '%.*s' in '%.*s'\n", static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(name.size()), name.data(), static_cast<int>(window.size()), window.data());
+    const std::string line = "zoddle: no " + std::string(what) + " named '" + std::string(name) + "' in '" +
+                             std::string(window) + "'\n";
+    std::fputs(line.c_str(), stderr);
     std::abort();
 }
 

@@ -9,14 +9,18 @@
 namespace zoddle {
 namespace {
 
-// Whether a top-level window can be made at all. Under Wine with no display to show windows on, every
-// one fails, and the program would wait in its loop for input that can never come.
-bool windowsCanBeShown() {
-    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, win32::instance(),
-                                 nullptr);
-    if (probe == nullptr) return false;
-    DestroyWindow(probe);
-    return true;
+// Whether the program's windows could be made. Under Wine with no display to show windows on, every
+// top-level window fails to be created, and the program would wait in its loop for input that can never
+// come. Asked once the main window has been shown: a window of this thread exists only if it was made.
+BOOL CALLBACK noteWindow(HWND, LPARAM seen) {
+    *reinterpret_cast<bool*>(seen) = true;
+    return FALSE;  // one is enough
+}
+
+bool windowsWereMade() {
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), noteWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 bool underWine() {
@@ -44,16 +48,16 @@ void sayNoDisplay() {
 
 int runEventLoop(const WindowRegistry& windows, void (*start)(WindowToolkit&)) {
     win32::initialiseApplication();
-    if (!windowsCanBeShown()) {
-        sayNoDisplay();
-        return 1;
-    }
     win32::Win32Toolkit toolkit(windows);
     toolkit.setOnEnded([] { PostQuitMessage(0); });
     try {
         start(toolkit);
     } catch (const ProgramEnded&) {
         return 0;
+    }
+    if (!windowsWereMade()) {
+        sayNoDisplay();
+        return 1;
     }
     // Keys are handled by the windows themselves (see native_window.cpp), not by IsDialogMessage.
     MSG message;

@@ -46,13 +46,13 @@ std::optional<DecodedPortrait> decodePortrait() {
     HGLOBAL loaded = found != nullptr ? LoadResource(instance(), found) : nullptr;
     const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
     if (data == nullptr) {
-        std::fprintf(stderr, "zoddle: the portrait resource is missing\n");
+        std::fputs("zoddle: the portrait resource is missing\n", stderr);
         return std::nullopt;
     }
     const MetafileResult result = decodePlaceableMetafile(
         std::span(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(SizeofResource(instance(), found))));
     if (!result.bitmap) {
-        std::fprintf(stderr, "zoddle: portrait: %s\n", result.error.c_str());
+        std::fputs(("zoddle: portrait: " + result.error + "\n").c_str(), stderr);
         return std::nullopt;
     }
     DecodedPortrait portrait;

@@ -18,7 +18,7 @@ set(ZODDLE_WIN32_RESOURCES ${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.rc)
 set_source_files_properties(${ZODDLE_WIN32_RESOURCES} PROPERTIES OBJECT_DEPENDS
     "${PROJECT_SOURCE_DIR}/toolkit/win32/resource_ids.h;${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.manifest;${PROJECT_SOURCE_DIR}/assets/program_icon.ico;${PROJECT_SOURCE_DIR}/assets/corner_icon.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_yellow.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_green.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_orange.ico;${PROJECT_SOURCE_DIR}/assets/portrait.wmf")
 
-add_executable(zoddle WIN32 app/main.cpp ${ZODDLE_WIN32_RESOURCES})
+add_executable(zoddle WIN32 app/main.cpp toolkit/win32/lean_runtime.cpp ${ZODDLE_WIN32_RESOURCES})
 set_target_properties(zoddle PROPERTIES OUTPUT_NAME "Zoddle 32")
 target_link_libraries(zoddle PRIVATE zoddle_win32)
 # The release builds ship without symbols.

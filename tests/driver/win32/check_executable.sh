@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The built program as a file: its version record reads as the program's, and it needs no DLL but the
-# system's (the C++ runtime, libgcc and winpthread are linked in).
+# system's (the C++ runtime, libgcc and winpthread are linked in), and without the runtime pieces it
+# replaces with smaller ones.
 # Usage: check_executable.sh "build/win32/Zoddle 32.exe"
 set -euo pipefail
 exe=$1
@@ -40,6 +41,19 @@ while read -r dll; do
     [ -z "$dll" ] && continue
     grep -Eqi "$system_dll" <<<"$dll" || fail "imports $dll, which is not a system DLL"
 done <<<"$dlls"
+
+# The pieces of the static C++ runtime that the program replaces with smaller ones of its own stay out
+# (each would bring tens of kilobytes back into the executable), each known by a text only it carries.
+while IFS='|' read -r piece text; do
+    if LC_ALL=C grep -aqF -- "$text" "$exe"; then fail "the runtime's $piece is linked in (it holds '$text')"; fi
+done <<'PIECES'
+terminate handler that names the exception with the demangler|terminate called after throwing
+reference-counted string|_S_construct null not valid
+random device, pulled in with the strings|random_device
+formatted output of mingw-w64|(null)
+PIECES
+LC_ALL=C grep -aqF "terminated by an exception nothing caught" "$exe" ||
+    fail "the program's own terminate handler is not linked in"
 
 [ "$failures" -eq 0 ] && echo "version record and imports as expected"
 exit $((failures > 0))
