@@ -596,7 +596,9 @@ private:
                 button(1, true);
                 button(1, false);
                 XFlush(dpy);
-                lastPress_ = Clock::now() - std::chrono::seconds(10);  // the pair is over
+                // A double-click is over with its second press; the second of two slow clicks is a press of
+                // its own, and a click soon after it beside it would make a double-click with it.
+                lastPress_ = s.what == Do::DoubleClick ? Clock::now() - std::chrono::seconds(10) : Clock::now();
                 if (boxUp_) break;
                 const ExpectedControl* c = hit(s, s.x, s.y);
                 if (c == nullptr || !kindOf(s.window, c->name)) break;
@@ -1221,6 +1223,12 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
             s.what = Do::Click;
             s.x = area.x + area.width / 2;
             s.y = area.y + area.height / 2;
+        } else if (verb == "two-slow-clicks" && words.size() == 3 && expectedControl(s.window, words[2]) != nullptr) {
+            const PixelRect area = pixelArea(s.window, *expectedControl(s.window, words[2]));
+            s.what = Do::TwoSlowClicks;
+            s.x = area.x + area.width / 2;
+            s.y = area.y + area.height / 2;
+            s.gapMs = 900;  // slower than any double-click interval
         } else if (verb == "close" && words.size() == 2) {
             s.what = Do::CloseRequest;
         } else if (verb == "alt-f4" && words.size() == 2) {
