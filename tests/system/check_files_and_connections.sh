@@ -9,6 +9,7 @@
 # shown a made-up trace of what it must refuse.
 # Usage: check_files_and_connections.sh PROGRAM [OUTPUT_DIR]   (the list seen is left in OUTPUT_DIR)
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 out=${2:-.}
@@ -29,12 +30,9 @@ trap cleanup EXIT
 mkdir -p "$work/home"
 mkdir -m 700 "$work/run"
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+# A display of our own.
+own_display "$work"
+export DISPLAY=$display
 
 # A plain user's environment: a home of its own, a runtime folder, a desktop bus address (where nothing
 # listens, as on a desktop without one running), nothing else.

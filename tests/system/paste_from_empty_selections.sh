@@ -6,6 +6,7 @@
 # (read back from the outside with Ctrl+A, Ctrl+C) and the window's OK still closes it.
 # Usage: paste_from_empty_selections.sh PROGRAM SELECTION_OWNER
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
 program=$(realpath "$1")
 owner=$(realpath "$2")
 for tool in Xvfb xdotool; do
@@ -33,11 +34,8 @@ trap cleanup EXIT
 mkdir -p "$work/home"
 mkdir -m 700 "$work/run"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+own_display "$work"
+export DISPLAY=$display
 
 failures=0
 fail() {

@@ -7,6 +7,7 @@
 #   changes no folder (Qt would make the missing one, or TMPDIR/runtime-<user>, or correct the mode).
 # Usage: start_refusals.sh PROGRAM
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
 program=$(realpath "$1")
 for tool in Xvfb xdotool strace; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
@@ -24,11 +25,7 @@ trap cleanup EXIT
 mkdir -p "$work/home"
 mkdir -m 700 "$work/run"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-display=":$(cat "$work/display")"
+own_display "$work"
 # A display number no server has.
 dead=$(( $(cat "$work/display") + 1 ))
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
