@@ -9,3 +9,15 @@ own_display() {
     [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
     display=":$(cat "$work/display")"
 }
+
+#   hold_dead_display [FROM]   sets dead to a display number no server has, from FROM (1) up, and holds it
+#                              with a lock file naming this shell, so that no X server starting meanwhile
+#                              (other tests start theirs beside this one) takes it; the caller's cleanup
+#                              removes "$dead_lock".
+hold_dead_display() {
+    dead=${1:-1}
+    until [ ! -e "/tmp/.X11-unix/X$dead" ] && (set -C; printf '%10d\n' $$ >"/tmp/.X$dead-lock") 2>/dev/null; do
+        dead=$((dead + 1))
+    done
+    dead_lock=/tmp/.X$dead-lock
+}

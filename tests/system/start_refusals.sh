@@ -20,6 +20,7 @@ cleanup() {
     [ -n "$running" ] && kill "$running" 2>/dev/null || true
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
+    [ -n "${dead_lock:-}" ] && rm -f "$dead_lock" || true
 }
 trap cleanup EXIT
 mkdir -p "$work/home"
@@ -27,8 +28,7 @@ mkdir -m 700 "$work/run"
 
 own_display "$work"
 # A display number no server has.
-dead=$(( $(cat "$work/display") + 1 ))
-while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+hold_dead_display "$(( $(cat "$work/display") + 1 ))"
 
 failures=0
 fail() {

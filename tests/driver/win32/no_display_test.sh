@@ -5,17 +5,17 @@
 # build (scripts/wine.sh sets WINEPREFIX).
 # Usage: no_display_test.sh PROGRAM.exe
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../system/own_display.sh"
 program=$1
 command -v wine >/dev/null || { echo "missing wine (scripts/install-deps.sh win32 installs it)" >&2; exit 1; }
 # A prefix, and so a Wine session, of its own: a session whose desktop came up with no display keeps
 # having none, and every program started in it later would find no display either.
 export WINEPREFIX="${WINEPREFIX:?run it through scripts/wine.sh}-nodisplay"
 work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"; [ -n "${dead_lock:-}" ] && rm -f "$dead_lock"' EXIT
 
 # A display number no server has.
-dead=90
-while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+hold_dead_display 90
 
 failures=0
 fail() {
