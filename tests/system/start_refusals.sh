@@ -27,8 +27,9 @@ mkdir -p "$work/home"
 mkdir -m 700 "$work/run"
 
 own_display "$work"
-# A display number no server has.
-hold_dead_display "$(( $(cat "$work/display") + 1 ))"
+# A display number no server has, far above those the tests' own servers take (each takes the lowest
+# free number), and held.
+hold_dead_display 990
 
 failures=0
 fail() {

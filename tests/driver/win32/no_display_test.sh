@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"; [ -n "${dead_lock:-}" ] && rm -f "$dead_lock"' EXIT
 
 # A display number no server has.
-hold_dead_display 90
+hold_dead_display 995
 
 failures=0
 fail() {
