@@ -15,8 +15,13 @@ inline constexpr Twips kTwipsPerPixelAt96Dpi = 15;
 
 enum class ControlKind { PushButton, Label, Frame, PictureBox, TextBox, OptionButton, CheckBox };
 
-// The pictures stored with the program.
-enum class Picture { None, AppIcon, CornerIcon, PrizeIconYellow, PrizeIconGreen, PrizeIconOrange, PortraitPicture };
+// The pictures stored with the program, one for each row of assets/pictures.def (None: no picture).
+enum class Picture {
+    None,
+#define ZODDLE_PICTURE(picture, ...) picture,
+#include "assets/pictures.def"
+#undef ZODDLE_PICTURE
+};
 
 // Colours as the layouts store them: 0x00BBGGRR for a plain colour, 0x800000nn for system colour nn.
 using StoredColor = std::uint32_t;

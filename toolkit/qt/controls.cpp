@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "toolkit/picture_names.h"
+#include "toolkit/picture_table.h"
 #include "toolkit/qt/native_window.h"
 #include "toolkit/qt/pictures.h"
 

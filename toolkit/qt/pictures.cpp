@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <span>
 
+#include "toolkit/picture_table.h"
 #include "toolkit/placeable_metafile.h"
 
 namespace zoddle::qt {
@@ -16,28 +17,22 @@ namespace {
 
 constexpr std::size_t kPictureCount = static_cast<std::size_t>(Picture::PortraitPicture) + 1;
 
-const char* resourceFor(Picture picture) {
-    switch (picture) {
-        case Picture::AppIcon: return ":/assets/app_icon.png";
-        case Picture::CornerIcon: return ":/assets/corner_icon.png";
-        case Picture::PrizeIconYellow: return ":/assets/prize_icon_yellow.png";
-        case Picture::PrizeIconGreen: return ":/assets/prize_icon_green.png";
-        case Picture::PrizeIconOrange: return ":/assets/prize_icon_orange.png";
-        case Picture::PortraitPicture: return ":/assets/portrait.wmf";
-        case Picture::None: break;
-    }
-    return nullptr;
+// The icons are stored as PNG files beside the names the table gives their icon files, the portrait as
+// it is.
+QString resourceFor(const PictureRow& row) {
+    const QString file = QString::fromLatin1(row.file.data(), static_cast<qsizetype>(row.file.size()));
+    return QStringLiteral(":/") + (row.icon ? file.left(file.lastIndexOf(u'.')) + QStringLiteral(".png") : file);
 }
 
 // Qt reads no metafiles: the portrait goes through our own decoder.
-QPixmap decodePortrait(const char* resource) {
-    QFile file(QString::fromLatin1(resource));
+QPixmap decodePortrait(const QString& resource) {
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray data = file.readAll();
     const MetafileResult result = decodePlaceableMetafile(
         std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())));
     if (!result.bitmap) {
-        std::fprintf(stderr, "zoddle: %s: %s\n", resource, result.error.c_str());
+        std::fprintf(stderr, "zoddle: %s: %s\n", qPrintable(resource), result.error.c_str());
         return {};
     }
     const Bitmap& bitmap = *result.bitmap;
@@ -50,8 +45,8 @@ QPixmap decodePortrait(const char* resource) {
 
 // The icons are PNG files (converted from the icon files at build time), read by Qt's own PNG reader:
 // no image format plugin is looked for or loaded.
-QPixmap readPng(const char* resource) {
-    QImageReader reader(QString::fromLatin1(resource), "png");
+QPixmap readPng(const QString& resource) {
+    QImageReader reader(resource, "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
@@ -82,9 +77,9 @@ const QPixmap& pixmapFor(Picture picture) {
     const auto index = static_cast<std::size_t>(picture);
     if (!pictures.loaded[index]) {
         pictures.loaded[index] = true;
-        if (const char* resource = resourceFor(picture)) {
-            pictures.pixmaps[index] =
-                picture == Picture::PortraitPicture ? decodePortrait(resource) : readPng(resource);
+        if (const PictureRow* row = pictureRow(picture)) {
+            const QString resource = resourceFor(*row);
+            pictures.pixmaps[index] = row->icon ? readPng(resource) : decodePortrait(resource);
         }
     }
     return pictures.pixmaps[index];

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "toolkit/picture_names.h"
+#include "toolkit/picture_table.h"
 #include "toolkit/web/pictures.h"
 
 namespace zoddle::web {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "toolkit/picture_table.h"
 #include "toolkit/placeable_metafile.h"
 #include "web/portrait.h"
 
@@ -26,16 +27,8 @@ EM_JS(void, paintCanvas, (int slot, int index, const std::uint8_t* rgba, int wid
 }  // namespace
 
 std::string_view pictureUrl(Picture picture) {
-    switch (picture) {
-        case Picture::AppIcon: return "assets/app_icon.ico";
-        case Picture::CornerIcon: return "assets/corner_icon.ico";
-        case Picture::PrizeIconYellow: return "assets/prize_icon_yellow.ico";
-        case Picture::PrizeIconGreen: return "assets/prize_icon_green.ico";
-        case Picture::PrizeIconOrange: return "assets/prize_icon_orange.ico";
-        case Picture::PortraitPicture:
-        case Picture::None: break;
-    }
-    return {};
+    const PictureRow* row = pictureRow(picture);
+    return row != nullptr && row->icon ? row->file : std::string_view();  // the page holds the icon files
 }
 
 void drawPortrait(int slot, int index) {

@@ -39,9 +39,10 @@ add_custom_command(OUTPUT ${zoddle_web_font}
 set(zoddle_web_files
     ${PROJECT_SOURCE_DIR}/toolkit/web/page/index.html
     ${PROJECT_SOURCE_DIR}/toolkit/web/page/zoddle.css)
-set(zoddle_web_pictures app_icon corner_icon prize_icon_yellow prize_icon_green prize_icon_orange)
-list(TRANSFORM zoddle_web_pictures PREPEND ${PROJECT_SOURCE_DIR}/assets/)
-list(TRANSFORM zoddle_web_pictures APPEND .ico)
+include(cmake/pictures.cmake)
+zoddle_read_pictures(zoddle_pictures)
+set(zoddle_web_pictures ${zoddle_pictures_icons})
+list(TRANSFORM zoddle_web_pictures PREPEND ${PROJECT_SOURCE_DIR}/)
 add_custom_target(zoddle_web_site ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZODDLE_WEB_SITE}/assets
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${zoddle_web_files} ${ZODDLE_WEB_SITE}

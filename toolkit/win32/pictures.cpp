@@ -6,8 +6,8 @@
 #include <span>
 
 #include "toolkit/placeable_metafile.h"
+#include "toolkit/picture_table.h"
 #include "toolkit/win32/application.h"
-#include "toolkit/win32/resource_ids.h"
 
 namespace zoddle::win32 {
 namespace {
@@ -15,16 +15,8 @@ namespace {
 constexpr std::size_t kPictureCount = static_cast<std::size_t>(Picture::PortraitPicture) + 1;
 
 int iconResourceFor(Picture picture) {
-    switch (picture) {
-        case Picture::AppIcon: return ZODDLE_APP_ICON;
-        case Picture::CornerIcon: return ZODDLE_CORNER_ICON;
-        case Picture::PrizeIconYellow: return ZODDLE_PRIZE_ICON_YELLOW;
-        case Picture::PrizeIconGreen: return ZODDLE_PRIZE_ICON_GREEN;
-        case Picture::PrizeIconOrange: return ZODDLE_PRIZE_ICON_ORANGE;
-        case Picture::PortraitPicture:
-        case Picture::None: break;
-    }
-    return 0;
+    const PictureRow* row = pictureRow(picture);
+    return row != nullptr && row->icon ? row->resourceId : 0;
 }
 
 HICON loadIcon(Picture picture, int size) {
@@ -42,7 +34,8 @@ struct DecodedPortrait {
 };
 
 std::optional<DecodedPortrait> decodePortrait() {
-    HRSRC found = FindResourceW(instance(), MAKEINTRESOURCEW(ZODDLE_PORTRAIT), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    const int resource = pictureRow(Picture::PortraitPicture)->resourceId;
+    HRSRC found = FindResourceW(instance(), MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10));  // RT_RCDATA
     HGLOBAL loaded = found != nullptr ? LoadResource(instance(), found) : nullptr;
     const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
     if (data == nullptr) {

@@ -15,8 +15,11 @@ target_link_libraries(zoddle_win32 PUBLIC zoddle_program zoddle_metafile comctl3
 
 # The version record, the pictures and the manifest; every executable that opens windows carries them.
 set(ZODDLE_WIN32_RESOURCES ${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.rc)
-set_source_files_properties(${ZODDLE_WIN32_RESOURCES} PROPERTIES OBJECT_DEPENDS
-    "${PROJECT_SOURCE_DIR}/toolkit/win32/resource_ids.h;${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.manifest;${PROJECT_SOURCE_DIR}/assets/program_icon.ico;${PROJECT_SOURCE_DIR}/assets/corner_icon.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_yellow.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_green.ico;${PROJECT_SOURCE_DIR}/assets/prize_icon_orange.ico;${PROJECT_SOURCE_DIR}/assets/portrait.wmf")
+include(cmake/pictures.cmake)
+zoddle_read_pictures(zoddle_pictures)
+set(zoddle_resource_files toolkit/win32/zoddle.manifest assets/pictures.def ${zoddle_pictures_windows_files})
+list(TRANSFORM zoddle_resource_files PREPEND ${PROJECT_SOURCE_DIR}/)
+set_source_files_properties(${ZODDLE_WIN32_RESOURCES} PROPERTIES OBJECT_DEPENDS "${zoddle_resource_files}")
 
 add_executable(zoddle WIN32 app/main.cpp toolkit/win32/lean_runtime.cpp ${ZODDLE_WIN32_RESOURCES})
 set_target_properties(zoddle PROPERTIES OUTPUT_NAME "Zoddle 32")

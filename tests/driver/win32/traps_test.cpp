@@ -13,9 +13,9 @@
 
 #include "app/program.h"
 #include "tests/behaviour/roads.h"
+#include "toolkit/picture_table.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
-#include "toolkit/win32/resource_ids.h"
 #include "windows/texts.h"
 
 namespace zoddle::testing {
@@ -380,8 +380,9 @@ TEST(Win32, EveryWindowShowsTheIconDrawnForEachSize) {
     Driver& d = driver();
     const int small = GetSystemMetrics(SM_CXSMICON);
     ASSERT_EQ(small, 16) << "the system's small icons are not 16 pixels wide";
-    HICON drawnFor16 = iconImageOfGroup(ZODDLE_APP_ICON, 16);
-    HICON drawnFor32 = iconImageOfGroup(ZODDLE_APP_ICON, 32);
+    const int appIcon = pictureRow(Picture::AppIcon)->resourceId;
+    HICON drawnFor16 = iconImageOfGroup(appIcon, 16);
+    HICON drawnFor32 = iconImageOfGroup(appIcon, 32);
     ASSERT_NE(drawnFor16, nullptr) << "the application icon has no 16 x 16 image";
     ASSERT_NE(drawnFor32, nullptr) << "the application icon has no 32 x 32 image";
     const std::vector<std::uint32_t> crisp = drawnIcon(drawnFor16, 16);
