@@ -13,6 +13,7 @@
 //                                             each icon file converted, pixel for pixel, to NAME.png in DIR
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/tools/corpus.h"
@@ -21,19 +22,25 @@
 #include "assets/tools/metafile_writer.h"
 #include "assets/tools/named_files.h"
 #include "assets/tools/png_icons.h"
+#include "toolkit/picture_table.h"
 
 using namespace zoddle::draw;
+using zoddle::pictureRow;
 
 namespace {
 
-// What the program ships, as stored in assets/.
+// A file's name without its folder.
+std::string nameOf(std::string_view path) { return std::string(path.substr(path.rfind('/') + 1)); }
+
+// What the program ships, as stored in assets/, under the names the table of pictures gives them.
 std::vector<NamedFile> pictures() {
     std::vector<NamedFile> out;
-    for (const Scheme& s : kSchemes) out.push_back({s.file, iconFile(32, drawGlyph(32, s))});
+    for (const Scheme& s : kSchemes) out.push_back({nameOf(pictureRow(s.picture)->file), iconFile(32, drawGlyph(32, s))});
     // The program's own icon on Windows: the AppIcon, and first, so whoever takes the first image gets
     // it, then the glyph drawn for 16 pixels.
-    out.push_back({"program_icon.ico", iconFile({{32, drawGlyph(32, kSchemes[0])}, {16, drawGlyph(16, kSchemes[0], kSmallGlyph)}})});
-    out.push_back({"portrait.wmf", portraitMetafile()});
+    out.push_back({nameOf(pictureRow(Picture::AppIcon)->windowsFile),
+                   iconFile({{32, drawGlyph(32, kSchemes[0])}, {16, drawGlyph(16, kSchemes[0], kSmallGlyph)}})});
+    out.push_back({nameOf(pictureRow(Picture::PortraitPicture)->file), portraitMetafile()});
     return out;
 }
 

@@ -61,32 +61,27 @@ std::optional<Rgb> paintGlyph(Point p, const Scheme& s, const Geometry& g) {
     return std::nullopt;
 }
 
+// A scheme from its colours as 0xRRGGBB, in the order of Scheme's fields.
+Scheme scheme(Picture picture, const std::array<std::uint32_t, 8>& c) {
+    auto colour = [](std::uint32_t v) {
+        return rgb(static_cast<int>(v >> 16), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
+    };
+    return {picture,      colour(c[0]), colour(c[1]), colour(c[2]), colour(c[3]),
+            colour(c[4]), colour(c[5]), colour(c[6]), colour(c[7])};
+}
+
+// The five schemes:
+//   AppIcon: blue disc, orange letter, green sparkle
+//   CornerIcon: red disc, yellow letter, green sparkle
+//   PrizeIconYellow: yellow disc, cyan letter, magenta sparkle
+//   PrizeIconGreen: dark green disc, pale green letter, bright green sparkle
+//   PrizeIconOrange: cream disc, orange letter, salmon sparkle
 const std::array<Scheme, 5> kSchemes{{
-    {"app_icon.ico",  // blue disc, orange letter, green sparkle
-     rgb(110, 170, 255), rgb(20, 60, 170), rgb(12, 36, 110),
-     rgb(255, 196, 90), rgb(240, 110, 20),
-     rgb(190, 255, 150), rgb(40, 170, 60),
-     rgb(50, 30, 20)},
-    {"corner_icon.ico",  // red disc, yellow letter, green sparkle
-     rgb(255, 120, 110), rgb(175, 20, 25), rgb(110, 10, 15),
-     rgb(255, 250, 150), rgb(245, 200, 20),
-     rgb(190, 255, 150), rgb(40, 160, 50),
-     rgb(60, 20, 10)},
-    {"prize_icon_yellow.ico",  // yellow disc, cyan letter, magenta sparkle
-     rgb(255, 250, 150), rgb(235, 190, 20), rgb(170, 125, 0),
-     rgb(170, 255, 255), rgb(0, 180, 210),
-     rgb(255, 170, 250), rgb(210, 20, 180),
-     rgb(40, 30, 70)},
-    {"prize_icon_green.ico",  // dark green disc, pale green letter, bright green sparkle
-     rgb(90, 185, 90), rgb(20, 95, 35), rgb(10, 60, 20),
-     rgb(225, 255, 200), rgb(150, 220, 120),
-     rgb(220, 255, 120), rgb(110, 200, 30),
-     rgb(10, 45, 15)},
-    {"prize_icon_orange.ico",  // cream disc, orange letter, salmon sparkle
-     rgb(255, 250, 225), rgb(240, 215, 165), rgb(200, 160, 105),
-     rgb(255, 180, 80), rgb(235, 105, 15),
-     rgb(255, 200, 185), rgb(240, 120, 100),
-     rgb(90, 40, 20)},
+    scheme(Picture::AppIcon, {0x6EAAFF, 0x143CAA, 0x0C246E, 0xFFC45A, 0xF06E14, 0xBEFF96, 0x28AA3C, 0x321E14}),
+    scheme(Picture::CornerIcon, {0xFF786E, 0xAF1419, 0x6E0A0F, 0xFFFA96, 0xF5C814, 0xBEFF96, 0x28A032, 0x3C140A}),
+    scheme(Picture::PrizeIconYellow, {0xFFFA96, 0xEBBE14, 0xAA7D00, 0xAAFFFF, 0x00B4D2, 0xFFAAFA, 0xD214B4, 0x281E46}),
+    scheme(Picture::PrizeIconGreen, {0x5AB95A, 0x145F23, 0x0A3C14, 0xE1FFC8, 0x96DC78, 0xDCFF78, 0x6EC81E, 0x0A2D0F}),
+    scheme(Picture::PrizeIconOrange, {0xFFFAE1, 0xF0D7A5, 0xC8A069, 0xFFB450, 0xEB690F, 0xFFC8B9, 0xF07864, 0x5A2814}),
 }};
 
 Indexed drawGlyph(int size, const Scheme& scheme, const Geometry& geometry) {

@@ -9,11 +9,14 @@
 
 #include "assets/tools/icon_file.h"
 #include "assets/tools/raster.h"
+#include "toolkit/window_description.h"
 
 namespace zoddle::draw {
 
+using zoddle::Picture;
+
 struct Scheme {
-    const char* file;
+    Picture picture;                   // which of the program's pictures it draws
     Rgb discLight, discDark, discRim;  // the disc, lit from the upper left, with a darker rim
     Rgb zTop, zBottom;                 // the letter, shaded from top to bottom
     Rgb sparkleCentre, sparkleTip;     // the sparkle
