@@ -26,6 +26,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "watch_x11.h"
+
 enum { kMaxPoints = 512, kMaxWindows = 256 };
 
 typedef struct {
@@ -36,23 +38,11 @@ typedef struct {
 static Point points[kMaxPoints];
 static int point_count;
 static Display* display;
-static Atom net_wm_name, utf8_string;
+static WindowSearch search;
 static int damage_event, damage_error;
 /* Every top-level window seen created, with its damage object. */
 static Window watched[kMaxWindows];
 static int watched_count;
-
-static double now_ms(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
-
-static int ignore_x_errors(Display* d, XErrorEvent* e) {
-    (void)d;
-    (void)e;
-    return 0;
-}
 
 static const char* title_of(const char* form) {
     for (int i = 0; i < point_count; ++i)
@@ -89,31 +79,6 @@ static void read_points(const char* path) {
     fclose(f);
 }
 
-static int has_title(Window window, const char* title) {
-    int found = 0;
-    char* name = NULL;
-    if (XFetchName(display, window, &name) && name != NULL) {
-        found = strcmp(name, title) == 0;
-        XFree(name);
-    }
-    if (found) return 1;
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = NULL;
-    if (XGetWindowProperty(display, window, net_wm_name, 0, 1024, False, utf8_string, &type, &format, &items, &after,
-                           &data) == Success && data != NULL) {
-        found = items == strlen(title) && memcmp(data, title, items) == 0;
-        XFree(data);
-    }
-    return found;
-}
-
-static int viewable(Window window) {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
 static void watch(Window window) {
     if (watched_count == kMaxWindows) return;
     watched[watched_count++] = window;
@@ -124,7 +89,7 @@ static void watch(Window window) {
 /* The viewable top-level window with the title, or None. */
 static Window find_window(const char* title) {
     for (int i = 0; i < watched_count; ++i)
-        if (has_title(watched[i], title) && viewable(watched[i])) return watched[i];
+        if (has_title(&search, watched[i], title) && viewable(display, watched[i])) return watched[i];
     return None;
 }
 
@@ -141,7 +106,7 @@ static double wait_for(const char* title, int painted, double deadline, Window* 
                 watch(event.xcreatewindow.window);
             } else if (event.type == MapNotify || event.type == PropertyNotify) {
                 const Window window = event.type == MapNotify ? event.xmap.window : event.xproperty.window;
-                if (target == None && has_title(window, title) && viewable(window)) {
+                if (target == None && has_title(&search, window, title) && viewable(display, window)) {
                     target = window;
                     if (!painted) {
                         *found = target;
@@ -240,8 +205,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(ignore_x_errors);
-    net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
-    utf8_string = XInternAtom(display, "UTF8_STRING", False);
+    search = window_search(display);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 

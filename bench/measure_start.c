@@ -55,6 +55,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "watch_x11.h"
+
 enum { kMaxCommands = 16, kMaxRuns = 1000, kMaxPids = 256 };
 
 typedef struct {
@@ -73,35 +75,35 @@ typedef struct {
 } Command;
 
 static Display* display;
-static Atom wm_name, net_wm_name, utf8_string;
+static WindowSearch search;
 static const char* title = "Zoddle";
 static int verbose;
 static int gap_ms = 100; /* pause after each run, so the server is done with the old client */
 static int damage_event, damage_error;
 static FILE* samples;
 
-static double now_ms(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
-
-static int ignore_x_errors(Display* d, XErrorEvent* e) {
-    (void)d;
-    (void)e;
-    return 0;
-}
-
 /* ---- the process tree ---- */
 
-static pid_t parent_of(pid_t pid) {
-    char path[64], buffer[1024];
-    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-    FILE* f = fopen(path, "r");
+/* /proc/PID/FILE, opened for reading, or NULL. */
+static FILE* open_proc(pid_t pid, const char* file) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/%s", (int)pid, file);
+    return fopen(path, "r");
+}
+
+/* The start of /proc/PID/FILE in buffer, NUL-terminated: its length, or -1 when it cannot be read. */
+static long read_proc(pid_t pid, const char* file, char* buffer, size_t size) {
+    FILE* f = open_proc(pid, file);
     if (f == NULL) return -1;
-    size_t n = fread(buffer, 1, sizeof buffer - 1, f);
+    const size_t n = fread(buffer, 1, size - 1, f);
     fclose(f);
     buffer[n] = '\0';
+    return (long)n;
+}
+
+static pid_t parent_of(pid_t pid) {
+    char buffer[1024];
+    if (read_proc(pid, "stat", buffer, sizeof buffer) < 0) return -1;
     char* close = strrchr(buffer, ')'); /* the command name may hold spaces and parentheses */
     if (close == NULL) return -1;
     char state;
@@ -140,9 +142,8 @@ static int process_tree(pid_t root, pid_t* out, int max) {
 }
 
 static long status_kb(pid_t pid, const char* field) {
-    char path[64], line[256];
-    snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-    FILE* f = fopen(path, "r");
+    char line[256];
+    FILE* f = open_proc(pid, "status");
     if (f == NULL) return -1;
     long value = -1;
     const size_t length = strlen(field);
@@ -157,15 +158,11 @@ static long status_kb(pid_t pid, const char* field) {
 }
 
 static int cmdline_names(pid_t pid, const char* exe) {
-    char path[64], buffer[4096];
-    snprintf(path, sizeof path, "/proc/%d/cmdline", (int)pid);
-    FILE* f = fopen(path, "r");
-    if (f == NULL) return 0;
-    size_t n = fread(buffer, 1, sizeof buffer - 1, f);
-    fclose(f);
-    for (size_t i = 0; i < n; ++i)
+    char buffer[4096];
+    const long n = read_proc(pid, "cmdline", buffer, sizeof buffer);
+    if (n < 0) return 0;
+    for (long i = 0; i < n; ++i)
         if (buffer[i] == '\0') buffer[i] = ' ';
-    buffer[n] = '\0';
     /* Wine's loader keeps a path to the program; the wine script before it names it too, so the deepest
        match (the last found in a breadth-first walk) is the program itself. */
     return strcasestr(buffer, exe) != NULL;
@@ -211,48 +208,6 @@ static void end_tree(pid_t root) {
 
 /* ---- the window ---- */
 
-static int has_title(Window window) {
-    int found = 0;
-    char* name = NULL;
-    if (XFetchName(display, window, &name) && name != NULL) {
-        found = strcmp(name, title) == 0;
-        XFree(name);
-    }
-    if (found) return 1;
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = NULL;
-    if (XGetWindowProperty(display, window, net_wm_name, 0, 1024, False, utf8_string, &type, &format, &items, &after,
-                           &data) == Success &&
-        data != NULL) {
-        found = type == utf8_string && format == 8 && items == strlen(title) &&
-                memcmp(data, title, items) == 0;
-        XFree(data);
-    }
-    return found;
-}
-
-/* The window or one of its children (frames of a window manager hold the client one or two levels down)
-   that carries the title, or None. */
-static Window titled(Window window, int depth) {
-    if (has_title(window)) return window;
-    if (depth == 0) return None;
-    Window root, parent, *children = NULL;
-    unsigned int count = 0;
-    Window found = None;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && found == None; ++i) found = titled(children[i], depth - 1);
-        if (children != NULL) XFree(children);
-    }
-    return found;
-}
-
-static int viewable(Window window) {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
 static void drain_events(void) {
     XSync(display, False);
     while (XPending(display)) {
@@ -288,7 +243,7 @@ static int wait_for_window(pid_t child, double deadline, double* mapped, double*
                     candidate = event.xmap.window;
                     break;
                 case PropertyNotify:
-                    if (event.xproperty.atom == wm_name || event.xproperty.atom == net_wm_name)
+                    if (event.xproperty.atom == XA_WM_NAME || event.xproperty.atom == search.net_wm_name)
                         candidate = event.xproperty.window;
                     break;
                 default:
@@ -305,8 +260,8 @@ static int wait_for_window(pid_t child, double deadline, double* mapped, double*
                     break;
             }
             if (target == None && candidate != None) {
-                const Window found = titled(candidate, 2);
-                if (found != None && viewable(found)) {
+                const Window found = titled(&search, candidate, title, 2);
+                if (found != None && viewable(display, found)) {
                     target = found;
                     *mapped = now_ms();
                 }
@@ -537,9 +492,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(ignore_x_errors);
-    wm_name = XA_WM_NAME;
-    net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
-    utf8_string = XInternAtom(display, "UTF8_STRING", False);
+    search = window_search(display);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     /* Frames already on the screen (a running window manager's) are watched as well. */
     Window root, parent, *children = NULL;
