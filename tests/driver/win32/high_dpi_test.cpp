@@ -14,41 +14,13 @@
 
 #include "app/program.h"
 #include "tests/behaviour/roads.h"
+#include "tests/driver/win32/screen_capture.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/pictures.h"
 
 namespace zoddle::testing {
 namespace {
-
-// What was drawn, 0x00RRGGBB, top row first.
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> at;
-    std::uint32_t pixel(int x, int y) const { return at[static_cast<std::size_t>(y * width + x)]; }
-};
-
-template <class Paint>
-Pixels drawnBy(int width, int height, Paint paint) {
-    Pixels result{width, height, {}};
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    paint(memory);
-    GdiFlush();
-    const auto* data = static_cast<const std::uint32_t*>(bits);
-    result.at.assign(data, data + static_cast<std::ptrdiff_t>(width) * height);
-    for (std::uint32_t& p : result.at) p &= 0x00FFFFFFu;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return result;
-}
 
 UINT screenDpi() {
     HDC screen = GetDC(nullptr);
@@ -106,12 +78,12 @@ TEST_P(Win32HighDpi, PicturesGrowWithTheScreenWithHardEdges) {
         ASSERT_NE(box, nullptr);
         RECT inside;
         GetClientRect(box, &inside);
-        const Pixels shown = drawnBy(inside.right, inside.bottom, [&](HDC dc) { PrintWindow(box, dc, PW_CLIENTONLY); });
-        const std::uint32_t background = shown.pixel(0, 0);
+        const Capture shown = capture(inside.right, inside.bottom, [&](HDC dc) { PrintWindow(box, dc, PW_CLIENTONLY); });
+        const std::uint32_t background = shown.at(0, 0);
         // The picture at its own size, on the box's background.
         const int ownWidth = control.picture == Picture::PortraitPicture ? 86 : 32;
         const int ownHeight = control.picture == Picture::PortraitPicture ? 61 : 32;
-        const Pixels own = drawnBy(ownWidth, ownHeight, [&](HDC dc) {
+        const Capture own = capture(ownWidth, ownHeight, [&](HDC dc) {
             HBRUSH brush = CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
             RECT all{0, 0, ownWidth, ownHeight};
             FillRect(dc, &all, brush);
@@ -133,7 +105,7 @@ TEST_P(Win32HighDpi, PicturesGrowWithTheScreenWithHardEdges) {
                     for (int dx = -reach; dx <= reach && !matches; ++dx) {
                         const int px = sx + dx, py = sy + dy;
                         if (px < 0 || py < 0 || px >= ownWidth || py >= ownHeight) continue;
-                        matches = shown.pixel(x, y) == own.pixel(px, py);
+                        matches = shown.at(x, y) == own.at(px, py);
                     }
                 if (!matches && wrong++ == 0) firstX = x, firstY = y;
             }
