@@ -1,6 +1,7 @@
 #include "toolkit/win32/native_window.h"
 
 #include "toolkit/keyboard_rules.h"
+#include "toolkit/placement.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/pictures.h"
@@ -110,22 +111,8 @@ void NativeWindow::createControls() {
 }
 
 RECT NativeWindow::placeOf(int index) const {
-    const ControlDescription& c = at(index);
-    RECT place{twipsToPixels(c.left, static_cast<int>(dpi_)), twipsToPixels(c.top, static_cast<int>(dpi_)), 0, 0};
-    place.right = place.left + twipsToPixels(c.width, static_cast<int>(dpi_));
-    place.bottom = place.top + twipsToPixels(c.height, static_cast<int>(dpi_));
-    for (std::string_view container = c.container; !container.empty();) {
-        std::string_view outer;
-        for (const ControlDescription& frame : description_.controls) {
-            if (frame.name != container) continue;
-            OffsetRect(&place, twipsToPixels(frame.left, static_cast<int>(dpi_)),
-                       twipsToPixels(frame.top, static_cast<int>(dpi_)));
-            outer = frame.container;
-            break;
-        }
-        container = outer;
-    }
-    return place;
+    const PixelPlace place = placeInWindow(description_, at(index), static_cast<int>(dpi_));
+    return {place.left, place.top, place.left + place.width, place.top + place.height};
 }
 
 void NativeWindow::layOut(UINT dpi, const RECT* suggested) {
