@@ -46,4 +46,24 @@ KeyOutcome keyOutcome(const WindowDescription& window, int focused, KeyPress pre
     return {};
 }
 
+bool carryOut(const KeyOutcome& outcome, const KeyMoves& moves) {
+    switch (outcome.action) {
+        case KeyAction::ControlsOwn:
+            return false;
+        case KeyAction::Swallow:
+            break;
+        case KeyAction::Focus:
+            moves.focus(outcome.control);
+            break;
+        case KeyAction::Click:
+            moves.click(outcome.control);
+            break;
+        case KeyAction::Select:
+            moves.focus(outcome.control);
+            moves.select(outcome.control);
+            break;
+    }
+    return true;
+}
+
 }  // namespace zoddle

@@ -3,6 +3,8 @@
 // the control have the key).
 #pragma once
 
+#include <functional>
+
 #include "toolkit/focus_rules.h"
 #include "toolkit/window_description.h"
 
@@ -34,5 +36,15 @@ struct KeyOutcome {
 
 // The key pressed with the focus on control `focused` of the window (-1: on the window itself).
 KeyOutcome keyOutcome(const WindowDescription& window, int focused, KeyPress press, const ControlStateQuery& now);
+
+// How a backend moves the focus to a control, clicks one, and selects an option.
+struct KeyMoves {
+    std::function<void(int control)> focus;
+    std::function<void(int control)> click;
+    std::function<void(int option)> select;  // called once the focus is on the option
+};
+
+// Carries the outcome out with the backend's moves; false when the key goes on to the control.
+bool carryOut(const KeyOutcome& outcome, const KeyMoves& moves);
 
 }  // namespace zoddle

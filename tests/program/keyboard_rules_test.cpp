@@ -142,5 +142,29 @@ TEST(KeyboardRules, EachKeyDoesWhatTheWindowsRulesSay) {
     }
 }
 
+TEST(KeyboardRules, ABackendCarriesTheOutcomeOutWithItsOwnMoves) {
+    struct Case {
+        KeyOutcome outcome;
+        bool usedUp;
+        const char* moves;
+    };
+    constexpr Case kCases[] = {
+        {{ControlsOwn}, false, ""},
+        {{Swallow}, true, ""},
+        {{Focus, 3}, true, "focus 3;"},
+        {{Click, 2}, true, "click 2;"},
+        {{Select, 5}, true, "focus 5;select 5;"},  // the option has the focus when it is selected
+    };
+    for (const Case& c : kCases) {
+        std::string moves;
+        auto note = [&moves](std::string what) {
+            return [&moves, what](int i) { moves += what + " " + std::to_string(i) + ";"; };
+        };
+        const bool usedUp = carryOut(c.outcome, {.focus = note("focus"), .click = note("click"), .select = note("select")});
+        EXPECT_EQ(usedUp, c.usedUp) << actionName(c.outcome.action);
+        EXPECT_EQ(moves, c.moves) << actionName(c.outcome.action);
+    }
+}
+
 }  // namespace
 }  // namespace zoddle

@@ -309,26 +309,14 @@ bool NativeWindow::handleKey(QWidget* focused, QKeyEvent* key) {
         default: return false;
     }
     const KeyOutcome outcome = keyOutcome(description_, indexOf(focused), press, [this](int i) { return stateOf(i); });
-    // A move the way Tab goes is a Tab move for Qt too (a text box selects all its text then).
-    const bool forward =
-        press.key == Key::Tab ? !press.shift : press.key == Key::Right || press.key == Key::Down;
-    switch (outcome.action) {
-        case KeyAction::ControlsOwn:
-            return false;
-        case KeyAction::Swallow:
-            return true;
-        case KeyAction::Focus:
-            focusControl(outcome.control, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        case KeyAction::Click:
-            static_cast<QAbstractButton*>(controlAt(outcome.control))->click();
-            return true;
-        case KeyAction::Select:
-            focusControl(outcome.control, Qt::TabFocusReason);
-            static_cast<QAbstractButton*>(controlAt(outcome.control))->setChecked(true);
-            return true;
-    }
-    return false;
+    // A move the way Tab goes is a Tab move for Qt too (a text box selects all its text then); an arrow
+    // that selects an option moves the way Tab does.
+    const bool forward = outcome.action == KeyAction::Select ||
+                         (press.key == Key::Tab ? !press.shift : press.key == Key::Right || press.key == Key::Down);
+    return carryOut(outcome,
+                    {.focus = [&](int c) { focusControl(c, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason); },
+                     .click = [this](int c) { static_cast<QAbstractButton*>(controlAt(c))->click(); },
+                     .select = [this](int c) { static_cast<QAbstractButton*>(controlAt(c))->setChecked(true); }});
 }
 
 }  // namespace zoddle::qt

@@ -343,24 +343,10 @@ Key keyOf(WPARAM key) {
 bool NativeWindow::handleKey(int index, WPARAM key) {
     const KeyPress press{.key = keyOf(key), .shift = isDown(VK_SHIFT),
                          .command = isDown(VK_CONTROL) || isDown(VK_MENU) || isDown(VK_LWIN) || isDown(VK_RWIN)};
-    const KeyOutcome outcome = keyOutcome(description_, index, press, [this](int i) { return stateOf(i); });
-    switch (outcome.action) {
-        case KeyAction::ControlsOwn:
-            return false;
-        case KeyAction::Swallow:
-            return true;
-        case KeyAction::Focus:
-            focusControl(outcome.control);
-            return true;
-        case KeyAction::Click:
-            click(outcome.control);
-            return true;
-        case KeyAction::Select:
-            focusControl(outcome.control);
-            selectOption(outcome.control);
-            return true;
-    }
-    return false;
+    return carryOut(keyOutcome(description_, index, press, [this](int i) { return stateOf(i); }),
+                    {.focus = [this](int c) { focusControl(c); },
+                     .click = [this](int c) { click(c); },
+                     .select = [this](int c) { selectOption(c); }});
 }
 
 // The characters of the keys handled above never reach a control (an edit box would insert a tab, and
