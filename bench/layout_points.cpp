@@ -4,9 +4,9 @@
 //   FormN <control> <x> <y>
 // The outside-in first-open timing (first_open_x11) reads it, so that no position is written twice.
 #include <cstdio>
-#include <string_view>
 
 #include "app/program.h"
+#include "toolkit/placement.h"
 
 int main() {
     using namespace zoddle;
@@ -16,21 +16,9 @@ int main() {
         std::printf("%.*s @title %.*s\n", static_cast<int>(window.name.size()), window.name.data(),
                     static_cast<int>(window.caption.size()), window.caption.data());
         for (const ControlDescription& control : window.controls) {
-            Twips left = control.left, top = control.top;
-            for (std::string_view container = control.container; !container.empty();) {
-                std::string_view outer;
-                for (const ControlDescription& frame : window.controls) {
-                    if (frame.name != container) continue;
-                    left += frame.left;
-                    top += frame.top;
-                    outer = frame.container;
-                }
-                container = outer;
-            }
+            const PixelPlace place = placeInWindow(window, control);
             std::printf("%.*s %.*s %d %d\n", static_cast<int>(window.name.size()), window.name.data(),
-                        static_cast<int>(control.name.size()), control.name.data(),
-                        twipsToPixels(left) + twipsToPixels(control.width) / 2,
-                        twipsToPixels(top) + twipsToPixels(control.height) / 2);
+                        static_cast<int>(control.name.size()), control.name.data(), place.centreX(), place.centreY());
         }
     }
 }

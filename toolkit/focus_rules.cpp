@@ -10,14 +10,6 @@ const ControlDescription& at(const WindowDescription& window, int index) {
     return window.controls[static_cast<std::size_t>(index)];
 }
 
-// The controls in tab order (ties keep stored order).
-std::vector<int> tabOrder(const WindowDescription& window) {
-    std::vector<int> order(window.controls.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return at(window, a).tab < at(window, b).tab; });
-    return order;
-}
-
 bool usable(const WindowDescription& window, int index, const ControlStateQuery& now) {
     const ControlNow state = now(index);
     return takesFocus(at(window, index).kind) && state.visible && state.enabled;
@@ -34,6 +26,13 @@ std::vector<int> groupOf(const WindowDescription& window, int option) {
 }
 
 }  // namespace
+
+std::vector<int> tabOrder(const WindowDescription& window) {
+    std::vector<int> order(window.controls.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return at(window, a).tab < at(window, b).tab; });
+    return order;
+}
 
 bool inFocusChain(const WindowDescription& window, int index, const ControlStateQuery& now) {
     if (!usable(window, index, now)) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "toolkit/window_description.h"
 
@@ -15,6 +16,9 @@ struct ControlNow {
 };
 
 using ControlStateQuery = std::function<ControlNow(int index)>;
+
+// Every control's index in tab order (ties keep stored order), those that never take focus included.
+std::vector<int> tabOrder(const WindowDescription& window);
 
 // Whether the control can hold the focus now: it takes focus at all, is shown and enabled, and, for an
 // option button, is the selected one of its group (or the group's first when none is selected).

@@ -91,6 +91,17 @@ constexpr bool takesFocus(ControlKind kind) {
     return kind != ControlKind::Label && kind != ControlKind::Frame;
 }
 
+// Whether every event binding of the window names one of its controls (or, with no control, the window
+// itself). Each window's table is checked with it as the program is compiled.
+constexpr bool bindsOnlyItsOwnControls(const WindowDescription& window) {
+    for (const EventBinding& binding : window.events) {
+        bool found = binding.control.empty();
+        for (const ControlDescription& control : window.controls) found = found || control.name == binding.control;
+        if (!found) return false;
+    }
+    return true;
+}
+
 constexpr int twipsToPixels(Twips twips, int dpi = 96) {
     return (twips * dpi + 720) / 1440;
 }

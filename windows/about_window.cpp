@@ -109,5 +109,6 @@ extern constexpr WindowDescription kForm2{
     .controls = kControls,
     .events = kEvents,
 };
+static_assert(bindsOnlyItsOwnControls(kForm2), "an event binding of Form2 names a control Form2 does not have");
 
 }  // namespace zoddle

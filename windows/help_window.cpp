@@ -48,5 +48,6 @@ extern constexpr WindowDescription kForm3{
     .controls = kControls,
     .events = kEvents,
 };
+static_assert(bindsOnlyItsOwnControls(kForm3), "an event binding of Form3 names a control Form3 does not have");
 
 }  // namespace zoddle

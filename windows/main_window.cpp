@@ -66,5 +66,6 @@ extern constexpr WindowDescription kForm1{
     .controls = kControls,
     .events = kEvents,
 };
+static_assert(bindsOnlyItsOwnControls(kForm1), "an event binding of Form1 names a control Form1 does not have");
 
 }  // namespace zoddle

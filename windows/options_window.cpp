@@ -88,6 +88,7 @@ extern constexpr WindowDescription kForm4{
     .controls = kControls,
     .events = kEvents,
 };
+static_assert(bindsOnlyItsOwnControls(kForm4), "an event binding of Form4 names a control Form4 does not have");
 
 void CheckProgramWork(WindowToolkit& tk) {
     if (tk.readValue(tk.control("Form4", "Check2")) == kUnchecked) tk.endProgram();

@@ -55,6 +55,7 @@ extern constexpr WindowDescription kForm6{
     .controls = kControls,
     .events = kEvents,
 };
+static_assert(bindsOnlyItsOwnControls(kForm6), "an event binding of Form6 names a control Form6 does not have");
 
 void openPrizeIfExtended(WindowToolkit& tk) {
     if (tk.readValue(tk.control("Form4", "Check1")) == kChecked) tk.showWindow("Form6");

@@ -40,5 +40,6 @@ extern constexpr WindowDescription kForm5{
     .controls = kControls,
     .events = kEvents,
 };
+static_assert(bindsOnlyItsOwnControls(kForm5), "an event binding of Form5 names a control Form5 does not have");
 
 }  // namespace zoddle

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/driver/driver.h"
+#include "toolkit/placement.h"
 #include "toolkit/window_description.h"
 
 namespace zoddle::testing {
@@ -33,18 +34,8 @@ inline void openByClicking(Driver& d, std::string_view window) {
 // Where a control should be drawn: its rectangle in client pixels at 96 dpi, its containers' offsets
 // added.
 inline Rect expectedArea(const WindowDescription& window, const ControlDescription& control) {
-    Rect area{twipsToPixels(control.left), twipsToPixels(control.top), twipsToPixels(control.width),
-              twipsToPixels(control.height)};
-    for (std::string_view container = control.container; !container.empty();) {
-        for (const ControlDescription& frame : window.controls) {
-            if (frame.name != container) continue;
-            area.x += twipsToPixels(frame.left);
-            area.y += twipsToPixels(frame.top);
-            container = frame.container;
-            break;
-        }
-    }
-    return area;
+    const PixelPlace place = placeInWindow(window, control);
+    return {place.left, place.top, place.width, place.height};
 }
 
 // Exactly one message box came up this run: the given title and prompt, one OK button, no icon, modal.

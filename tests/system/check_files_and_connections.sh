@@ -7,12 +7,15 @@
 # own libraries (those it links and those of the Qt plugins it is expected to load), fonts, icons, the
 # toolkit's configuration, the display server and the desktop bus. Before that, the check itself is
 # shown a made-up trace of what it must refuse.
-# Usage: check_files_and_connections.sh PROGRAM [OUTPUT_DIR]   (the list seen is left in OUTPUT_DIR)
+# Where it clicks comes from the program's own tables, as LAYOUT_POINTS prints them (bench/layout_points.cpp;
+# by default the one beside PROGRAM).
+# Usage: check_files_and_connections.sh PROGRAM [OUTPUT_DIR [LAYOUT_POINTS]]   (the list seen is left in OUTPUT_DIR)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 out=${2:-.}
+layout_points=${3:-$(dirname "$program")/layout_points}
 mkdir -p "$out"
 for tool in Xvfb xdotool strace; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
@@ -29,6 +32,7 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$work/home"
 mkdir -m 700 "$work/run"
+"$layout_points" >"$work/points.txt"
 
 # A display of our own.
 own_display "$work"
@@ -53,38 +57,45 @@ gone() {
     echo "window '$1' did not go away" >&2
     exit 1
 }
-click() {  # window, x, y in the window's client area (pixels at 96 dpi: twips / 15)
-    xdotool mousemove --window "$1" "$2" "$3" click 1
+point() {  # FORM CONTROL: the centre of the control in its window's client area, "x y"
+    awk -v form="$1" -v control="$2" '$1 == form && $2 == control { print $3, $4; found = 1 }
+        END { if (!found) exit 1 }' "$work/points.txt" || { echo "no control $2 in $1" >&2; exit 1; }
+}
+click() {  # window, FORM CONTROL: a click on the control's centre
+    local at
+    at=$(point "$2" "$3")
+    xdotool mousemove --window "$1" "${at% *}" "${at#* }" click 1
 }
 
 main=$(window Zoddle)
 [ -n "$main" ] || { echo "the main window did not come up" >&2; exit 1; }
-click "$main" 400 376                       # Options
-click "$(window Options)" 48 288            # OK!
+click "$main" Form1 Command6                      # Options
+click "$(window Options)" Form4 Command1          # OK!
 gone Options
-click "$main" 136 376                       # Help
-click "$(window 'You DO need help\.\.\.')" 48 168   # OK!
+click "$main" Form1 Command3                      # Help
+click "$(window 'You DO need help\.\.\.')" Form3 Command1   # OK!
 gone 'You DO need help\.\.\.'
-click "$main" 224 376                       # About
+click "$main" Form1 Command4                      # About
 about=$(window 'Zoddle v2\.0')
-click "$about" 224 304                      # Readme
-click "$(window Readme)" 48 184             # OK!
+click "$about" Form2 Command3                     # Readme
+click "$(window Readme)" Form5 Command1           # OK!
 gone Readme
-click "$about" 48 304                       # OK!
+click "$about" Form2 Command1                     # OK!
 gone 'Zoddle v2\.0'
 # The Prize window: Extended Dorl 2.0 checked in Options, then a double-click on Help's corner picture;
 # its Dorl button brings up a message box, which Enter dismisses.
-click "$main" 400 376                       # Options
+click "$main" Form1 Command6                      # Options
 options=$(window Options)
-click "$options" 72 200                     # Extended Dorl 2.0
-click "$options" 48 288                     # OK!
+click "$options" Form4 Check1                     # Extended Dorl 2.0
+click "$options" Form4 Command1                   # OK!
 gone Options
-click "$main" 136 376                       # Help
+click "$main" Form1 Command3                      # Help
 help=$(window 'You DO need help\.\.\.')
-xdotool mousemove --window "$help" 200 168 click --repeat 2 --delay 80 1   # the corner picture
+corner=$(point Form3 Picture1)
+xdotool mousemove --window "$help" "${corner% *}" "${corner#* }" click --repeat 2 --delay 80 1   # the corner picture
 prize=$(window 'You win a prize!!!!')
 [ -n "$prize" ] || { echo "the Prize window did not come up" >&2; exit 1; }
-click "$prize" 88 64                        # Dorl
+click "$prize" Form6 Command4                     # Dorl
 box=$(window Dorl)
 [ -n "$box" ] || { echo "the message box did not come up" >&2; exit 1; }
 # With no window manager, keys go to the window under the pointer.
@@ -93,15 +104,15 @@ gone Dorl
 xdotool windowmove "$prize" 620 0           # out of the way of the help text, which it covers
 # Pastes in the help text: with the clipboard and the selection empty, then with text the program
 # copied itself; by Ctrl+V, Shift+Insert and the middle button.
-click "$help" 112 76
+click "$help" Form3 Text1
 xdotool key --clearmodifiers ctrl+v shift+Insert
 xdotool click 2
 xdotool type --delay 20 "pasted"
 xdotool key --clearmodifiers ctrl+a ctrl+c End ctrl+v shift+Insert
 xdotool click 2
-click "$help" 48 168                        # OK!
+click "$help" Form3 Command1                      # OK!
 gone 'You DO need help\.\.\.'
-click "$main" 48 376                        # Quit
+click "$main" Form1 Command2                      # Quit
 status=0
 timeout 10 tail --pid="$traced" -f /dev/null || { echo "the program did not end after Quit" >&2; exit 1; }
 wait "$traced" || status=$?

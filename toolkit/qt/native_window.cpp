@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWindow>
-#include <algorithm>
 
+#include "toolkit/keyboard_rules.h"
 #include "toolkit/qt/controls.h"
 #include "toolkit/qt/pictures.h"
 #include "toolkit/qt/toolkit.h"
@@ -190,14 +190,8 @@ void NativeWindow::createControls() {
     // Earlier in the table lies above: raise from the last to the first.
     for (std::size_t i = count; i-- > 0;) controls_[i]->raise();
     // Qt's own focus chain follows the tab order too, for the focus moves Qt makes by itself.
-    std::vector<int> order(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<int>(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return description_.controls[static_cast<std::size_t>(a)].tab <
-               description_.controls[static_cast<std::size_t>(b)].tab;
-    });
     QWidget* previous = nullptr;
-    for (int index : order) {
+    for (int index : tabOrder(description_)) {
         if (!takesFocus(description_.controls[static_cast<std::size_t>(index)].kind)) continue;
         if (previous != nullptr) QWidget::setTabOrder(previous, controlAt(index));
         previous = controlAt(index);
@@ -300,56 +294,29 @@ bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {
 // Tab, the arrows, Enter and Escape follow the program's rules, not Qt's; everything else goes on to
 // the control.
 bool NativeWindow::handleKey(QWidget* focused, QKeyEvent* key) {
-    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) return false;
-    const int index = indexOf(focused);
-    const ControlKind kind = index >= 0 ? description_.controls[static_cast<std::size_t>(index)].kind
-                                        : ControlKind::Label;
-    const ControlStateQuery now = [this](int i) { return stateOf(i); };
+    KeyPress press{.shift = (key->modifiers() & Qt::ShiftModifier) != 0,
+                   .command = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0};
     switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: {
-            const bool forward = key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier) == 0;
-            focusControl(nextInTabOrder(description_, index, forward, now),
-                         forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
+        case Qt::Key_Tab: press.key = Key::Tab; break;
+        case Qt::Key_Backtab: press = {.key = Key::Tab, .shift = true, .command = press.command}; break;
         case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            if (index >= 0 && kind == ControlKind::PushButton) {
-                static_cast<QAbstractButton*>(focused)->click();
-                return true;
-            }
-            if (index >= 0 && kind == ControlKind::TextBox) {
-                const ControlDescription& text = description_.controls[static_cast<std::size_t>(index)];
-                // A multi-line box takes Enter itself: a line break, or nothing at all when locked.
-                if (text.multiLine) return text.locked;
-            }
-            const int button = defaultButton(description_);
-            if (button >= 0 && stateOf(button).visible && stateOf(button).enabled)
-                static_cast<QAbstractButton*>(controlAt(button))->click();
-            return true;
-        }
-        case Qt::Key_Escape:
-            return true;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-        case Qt::Key_Right:
-        case Qt::Key_Down: {
-            if (index < 0 || kind == ControlKind::TextBox) return false;
-            const bool forward = key->key() == Qt::Key_Right || key->key() == Qt::Key_Down;
-            if (kind == ControlKind::OptionButton) {
-                const int next = nextOptionInGroup(description_, index, forward, now);
-                focusControl(next, Qt::TabFocusReason);
-                static_cast<QAbstractButton*>(controlAt(next))->setChecked(true);
-            } else {
-                focusControl(nextInTabOrder(description_, index, forward, now),
-                             forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            }
-            return true;
-        }
-        default:
-            return false;
+        case Qt::Key_Enter: press.key = Key::Enter; break;
+        case Qt::Key_Escape: press.key = Key::Escape; break;
+        case Qt::Key_Left: press.key = Key::Left; break;
+        case Qt::Key_Up: press.key = Key::Up; break;
+        case Qt::Key_Right: press.key = Key::Right; break;
+        case Qt::Key_Down: press.key = Key::Down; break;
+        default: return false;
     }
+    const KeyOutcome outcome = keyOutcome(description_, indexOf(focused), press, [this](int i) { return stateOf(i); });
+    // A move the way Tab goes is a Tab move for Qt too (a text box selects all its text then); an arrow
+    // that selects an option moves the way Tab does.
+    const bool forward = outcome.action == KeyAction::Select ||
+                         (press.key == Key::Tab ? !press.shift : press.key == Key::Right || press.key == Key::Down);
+    return carryOut(outcome,
+                    {.focus = [&](int c) { focusControl(c, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason); },
+                     .click = [this](int c) { static_cast<QAbstractButton*>(controlAt(c))->click(); },
+                     .select = [this](int c) { static_cast<QAbstractButton*>(controlAt(c))->setChecked(true); }});
 }
 
 }  // namespace zoddle::qt

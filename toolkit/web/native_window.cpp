@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/keyboard_rules.h"
 #include "toolkit/web/controls.h"
 #include "toolkit/web/pictures.h"
 
@@ -39,8 +40,30 @@ EM_JS(void, setDefaultLooks, (int slot, const int* looks, int count), {
     ZoddleDesktop.showDefaultLook(slot, -1);
 });
 
-int answer(KeyOutcome outcome, int index = -1) {
-    return (static_cast<int>(outcome) << 16) | (index + 1);
+// The number desktop.js reads: (action << 16) | (control + 1), the actions numbered as the page does.
+int answer(KeyOutcome outcome) {
+    int action = 0;
+    switch (outcome.action) {
+        case KeyAction::ControlsOwn: action = 0; break;
+        case KeyAction::Swallow: action = 1; break;
+        case KeyAction::Focus: action = 2; break;
+        case KeyAction::Click: action = 3; break;
+        case KeyAction::Select: action = 4; break;
+    }
+    return (action << 16) | (outcome.control + 1);
+}
+
+Key keyOf(int key) {
+    switch (static_cast<PageKey>(key)) {
+        case PageKey::Tab: return Key::Tab;
+        case PageKey::Enter: return Key::Enter;
+        case PageKey::Escape: return Key::Escape;
+        case PageKey::Left: return Key::Left;
+        case PageKey::Up: return Key::Up;
+        case PageKey::Right: return Key::Right;
+        case PageKey::Down: return Key::Down;
+    }
+    return Key::Other;
 }
 
 }  // namespace
@@ -109,36 +132,8 @@ void NativeWindow::setControlVisible(int index, bool visible) {
 }
 
 int NativeWindow::keyAction(int index, int key, bool shift) const {
-    const ControlStateQuery now = [this](int i) { return stateOf(i); };
-    const ControlKind kind =
-        index >= 0 ? description_.controls[static_cast<std::size_t>(index)].kind : ControlKind::Label;
-    switch (static_cast<PageKey>(key)) {
-        case PageKey::Tab: return answer(KeyOutcome::Focus, nextInTabOrder(description_, index, !shift, now));
-        case PageKey::Enter: {
-            if (index >= 0 && kind == ControlKind::PushButton) return answer(KeyOutcome::Click, index);
-            if (index >= 0 && kind == ControlKind::TextBox) {
-                const ControlDescription& text = description_.controls[static_cast<std::size_t>(index)];
-                // A multi-line box takes Enter itself: a line break, or nothing at all when locked.
-                if (text.multiLine) return answer(text.locked ? KeyOutcome::Swallow : KeyOutcome::ControlsOwn);
-            }
-            const int button = defaultButton(description_);
-            if (button >= 0 && stateOf(button).visible && stateOf(button).enabled)
-                return answer(KeyOutcome::Click, button);
-            return answer(KeyOutcome::Swallow);
-        }
-        case PageKey::Escape: return answer(KeyOutcome::Swallow);
-        case PageKey::Left:
-        case PageKey::Up:
-        case PageKey::Right:
-        case PageKey::Down: {
-            if (index < 0 || kind == ControlKind::TextBox) return answer(KeyOutcome::ControlsOwn);
-            const bool forward = key == static_cast<int>(PageKey::Right) || key == static_cast<int>(PageKey::Down);
-            if (kind == ControlKind::OptionButton)
-                return answer(KeyOutcome::Select, nextOptionInGroup(description_, index, forward, now));
-            return answer(KeyOutcome::Focus, nextInTabOrder(description_, index, forward, now));
-        }
-    }
-    return answer(KeyOutcome::ControlsOwn);
+    return answer(keyOutcome(description_, index, {.key = keyOf(key), .shift = shift},
+                             [this](int i) { return stateOf(i); }));
 }
 
 }  // namespace zoddle::web

@@ -10,8 +10,8 @@
 
 namespace zoddle::web {
 
-// What the page does with a key, as keyAction answers it: (action << 16) | (control + 1).
-enum class KeyOutcome { ControlsOwn = 0, Swallow = 1, Focus = 2, Click = 3, Select = 4 };
+// The keys as the page numbers them; keyAction answers (action << 16) | (control + 1), the action
+// numbered 0 the control's own, 1 nothing, 2 focus, 3 click, 4 select.
 enum class PageKey { Tab = 1, Enter = 2, Escape = 3, Left = 4, Up = 5, Right = 6, Down = 7 };
 
 class NativeWindow {

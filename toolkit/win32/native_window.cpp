@@ -1,5 +1,7 @@
 #include "toolkit/win32/native_window.h"
 
+#include "toolkit/keyboard_rules.h"
+#include "toolkit/placement.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/pictures.h"
@@ -109,22 +111,8 @@ void NativeWindow::createControls() {
 }
 
 RECT NativeWindow::placeOf(int index) const {
-    const ControlDescription& c = at(index);
-    RECT place{twipsToPixels(c.left, static_cast<int>(dpi_)), twipsToPixels(c.top, static_cast<int>(dpi_)), 0, 0};
-    place.right = place.left + twipsToPixels(c.width, static_cast<int>(dpi_));
-    place.bottom = place.top + twipsToPixels(c.height, static_cast<int>(dpi_));
-    for (std::string_view container = c.container; !container.empty();) {
-        std::string_view outer;
-        for (const ControlDescription& frame : description_.controls) {
-            if (frame.name != container) continue;
-            OffsetRect(&place, twipsToPixels(frame.left, static_cast<int>(dpi_)),
-                       twipsToPixels(frame.top, static_cast<int>(dpi_)));
-            outer = frame.container;
-            break;
-        }
-        container = outer;
-    }
-    return place;
+    const PixelPlace place = placeInWindow(description_, at(index), static_cast<int>(dpi_));
+    return {place.left, place.top, place.left + place.width, place.top + place.height};
 }
 
 void NativeWindow::layOut(UINT dpi, const RECT* suggested) {
@@ -335,62 +323,45 @@ bool NativeWindow::takesInput() const {
     return IsWindowEnabled(window_) && IsWindowVisible(window_) && !toolkit_.hasEnded();
 }
 
+namespace {
+Key keyOf(WPARAM key) {
+    switch (key) {
+        case VK_TAB: return Key::Tab;
+        case VK_RETURN: return Key::Enter;
+        case VK_ESCAPE: return Key::Escape;
+        case VK_LEFT: return Key::Left;
+        case VK_UP: return Key::Up;
+        case VK_RIGHT: return Key::Right;
+        case VK_DOWN: return Key::Down;
+        default: return Key::Other;
+    }
+}
+}  // namespace
+
 // Tab, the arrows, Enter and Escape follow the program's rules, not the dialog manager's; everything
 // else goes on to the control.
 bool NativeWindow::handleKey(int index, WPARAM key) {
-    if (isDown(VK_CONTROL) || isDown(VK_MENU) || isDown(VK_LWIN) || isDown(VK_RWIN)) return false;
-    const ControlKind kind = index >= 0 ? at(index).kind : ControlKind::Label;
-    const ControlStateQuery now = [this](int i) { return stateOf(i); };
-    switch (key) {
-        case VK_TAB:
-            focusControl(nextInTabOrder(description_, index, !isDown(VK_SHIFT), now));
-            return true;
-        case VK_RETURN: {
-            if (index >= 0 && kind == ControlKind::PushButton) {
-                click(index);
-                return true;
-            }
-            // A multi-line box takes Enter itself: a line break, or nothing at all when locked.
-            if (index >= 0 && kind == ControlKind::TextBox && at(index).multiLine) return at(index).locked;
-            const int button = defaultButton(description_);
-            if (usable(button)) click(button);
-            return true;
-        }
-        case VK_ESCAPE:
-            return true;
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN: {
-            if (index < 0 || kind == ControlKind::TextBox) return false;
-            const bool forward = key == VK_RIGHT || key == VK_DOWN;
-            if (kind == ControlKind::OptionButton) {
-                const int next = nextOptionInGroup(description_, index, forward, now);
-                focusControl(next);
-                selectOption(next);
-            } else {
-                focusControl(nextInTabOrder(description_, index, forward, now));
-            }
-            return true;
-        }
-        default:
-            return false;
-    }
+    const KeyPress press{.key = keyOf(key), .shift = isDown(VK_SHIFT),
+                         .command = isDown(VK_CONTROL) || isDown(VK_MENU) || isDown(VK_LWIN) || isDown(VK_RWIN)};
+    return carryOut(keyOutcome(description_, index, press, [this](int i) { return stateOf(i); }),
+                    {.focus = [this](int c) { focusControl(c); },
+                     .click = [this](int c) { click(c); },
+                     .select = [this](int c) { selectOption(c); }});
 }
 
-// The characters of the keys handled above never reach a control: an edit box would insert a tab, and
-// Escape and Enter have their own meanings in Windows' controls.
+// The characters of the keys handled above never reach a control (an edit box would insert a tab, and
+// Escape and Enter have their own meanings in Windows' controls), whatever keys are held with them.
 bool NativeWindow::swallowsCharacter(int index, WPARAM character) const {
+    Key key = Key::Other;
     switch (character) {
-        case L'\t':
-        case 0x1B:  // Escape
-            return true;
+        case L'\t': key = Key::Tab; break;
+        case 0x1B: key = Key::Escape; break;  // Escape
         case L'\r':
-        case L'\n':
-            return !(index >= 0 && at(index).kind == ControlKind::TextBox && at(index).multiLine && !at(index).locked);
-        default:
-            return false;
+        case L'\n': key = Key::Enter; break;
+        default: return false;
     }
+    return keyOutcome(description_, index, {.key = key}, [this](int i) { return stateOf(i); }).action !=
+           KeyAction::ControlsOwn;
 }
 
 LRESULT CALLBACK NativeWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
