@@ -1,6 +1,7 @@
 #include "toolkit/qt/native_window.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -252,6 +253,18 @@ void NativeWindow::setInputEnabled(bool enabled) {
     if (enabled) focusWhileDisabled_ = nullptr;
 }
 
+void NativeWindow::setCaption(std::string_view text) {
+    setWindowTitle(fromUtf8(text));
+}
+
+void NativeWindow::setControlCaption(int index, std::string_view text) {
+    if (auto* widget = qobject_cast<QAbstractButton*>(controlAt(index))) widget->setText(literalCaption(text));
+}
+
+void NativeWindow::minimize() {
+    showMinimized();
+}
+
 void NativeWindow::setControlVisible(int index, bool visible) {
     QWidget* control = controlAt(index);
     control->setVisible(visible);
@@ -260,6 +273,19 @@ void NativeWindow::setControlVisible(int index, bool visible) {
     if (!visible && focusWidget() == control)
         focusControl(nextInTabOrder(description_, index, true, [this](int i) { return stateOf(i); }),
                      Qt::TabFocusReason);
+}
+
+int NativeWindow::checkMark(int index) const {
+    QWidget* widget = controlAt(index);
+    if (auto* option = qobject_cast<QRadioButton*>(widget)) return option->isChecked() ? kChecked : kUnchecked;
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        switch (check->checkState()) {
+            case Qt::Unchecked: return kUnchecked;
+            case Qt::Checked: return kChecked;
+            case Qt::PartiallyChecked: return kGrayed;
+        }
+    }
+    return kUnchecked;
 }
 
 void NativeWindow::closeEvent(QCloseEvent* event) {

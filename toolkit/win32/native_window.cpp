@@ -256,7 +256,7 @@ void NativeWindow::hide() {
     else waitingForActivation = owner;
 }
 
-void NativeWindow::setEnabled(bool enabled) {
+void NativeWindow::setInputEnabled(bool enabled) {
     EnableWindow(window_, enabled ? TRUE : FALSE);
     if (enabled && waitingForActivation == window_) {
         waitingForActivation = nullptr;
@@ -293,6 +293,11 @@ void NativeWindow::setControlVisible(int index, bool visible) {
 
 int NativeWindow::value(int index) const {
     return static_cast<int>(SendMessageW(controlAt(index), BM_GETCHECK, 0, 0));
+}
+
+int NativeWindow::checkMark(int index) const {
+    const int state = value(index);
+    return state == BST_CHECKED ? kChecked : state == BST_INDETERMINATE ? kGrayed : kUnchecked;
 }
 
 void NativeWindow::click(int index) {
