@@ -3,9 +3,11 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
 find_package(Fontconfig REQUIRED)
 add_library(zoddle_qt STATIC
+    toolkit/qt/activation.cpp
     toolkit/qt/application.cpp
     toolkit/qt/controls.cpp
     toolkit/qt/event_loop.cpp
+    toolkit/qt/events.cpp
     toolkit/qt/message_box.cpp
     toolkit/qt/native_window.cpp
     toolkit/qt/pictures.cpp

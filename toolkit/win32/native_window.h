@@ -72,6 +72,8 @@ private:
     // Gives the default look to the push button defaultLook() names for the focus now.
     void showDefaultLookFor(int focused);
     void restoreFocus();
+    // The owner waiting to take the activation back (see hide) no longer gets it: it went elsewhere.
+    static void forgetWaitingOwner();
     const ControlDescription& at(int index) const { return description_.controls[static_cast<std::size_t>(index)]; }
 
     Win32Toolkit& toolkit_;
