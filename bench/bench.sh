@@ -36,7 +36,7 @@ cd "$root"
 # Folders configured when the benchmark was a project of its own are configured afresh (the Wine prefix
 # in them stays).
 for folder in "$release" "$win32"; do
-    if [ -f "$folder/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$folder/CMakeCache.txt"; then
+    if [ -f "$folder/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$folder/CMakeCache.txt"; then
         rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles"
     fi
 done
