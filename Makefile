@@ -76,7 +76,8 @@ test-asan: deps-linux
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-# The libFuzzer targets of the portrait decoder, FUZZ_SECONDS each (make test runs them briefly).
+# The libFuzzer targets of the portrait decoder (the fuzz preset, clang), FUZZ_SECONDS each (make test runs
+# them briefly).
 FUZZ_SECONDS ?= 60
 fuzz: deps-linux
 	JOBS=$(JOBS) ./tests/fuzz/run.sh $(FUZZ_SECONDS)
@@ -88,7 +89,8 @@ fuzz-short: deps-linux
 soak: build build-win32
 	./tests/model/soak.sh
 
-# Start-up, memory and first-open figures against bare-toolkit references (not part of test).
+# Start-up, memory and first-open figures against bare-toolkit references (the bench and bench-win32
+# presets; not part of test).
 bench:
 	./scripts/install-deps.sh bench
 	JOBS=$(JOBS) ./bench/bench.sh

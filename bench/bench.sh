@@ -32,12 +32,19 @@ logs=$release/bench-logs
 
 # ---- building ----
 only=${BENCH_ONLY:-}
-cmake -S "$root/bench" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$release" -j "$jobs" --target zoddle bare_qt bare_xlib measure_start first_open layout_points \
-    first_open_x11 >/dev/null
+cd "$root"
+# Folders configured when the benchmark was a project of its own are configured afresh (the Wine prefix
+# in them stays).
+for folder in "$release" "$win32"; do
+    if [ -f "$folder/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$folder/CMakeCache.txt"; then
+        rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles"
+    fi
+done
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$jobs" >/dev/null
 # What the package installs is stripped; the reference is stripped the same way.
 mkdir -p "$release/stripped"
-strip -o "$release/stripped/zoddle" "$release/zoddle/zoddle"
+strip -o "$release/stripped/zoddle" "$release/zoddle"
 strip -o "$release/stripped/bare_qt" "$release/bare_qt"
 have_win32=no
 why_no_win32="no Win32 backend in toolkit/win32 yet"
@@ -46,10 +53,9 @@ if [ "$only" = qt ]; then
 elif [ -f "$root/toolkit/win32/win32.cmake" ] && [ -f "$root/cmake/mingw-i686.cmake" ]; then
     why_no_win32="the Win32 build failed (see $logs/build-win32.log)"
     mkdir -p "$logs"
-    if cmake -S "$root/bench" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DZODDLE_BACKEND=win32 \
-            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >"$logs/build-win32.log" 2>&1 &&
-        cmake --build "$win32" -j "$jobs" >>"$logs/build-win32.log" 2>&1; then
-        zoddle_exe=$(find "$win32/zoddle" -maxdepth 1 -name 'Zoddle 32.exe' | head -1)
+    if cmake --preset bench-win32 >"$logs/build-win32.log" 2>&1 &&
+        cmake --build --preset bench-win32 -j "$jobs" >>"$logs/build-win32.log" 2>&1; then
+        zoddle_exe=$(find "$win32" -maxdepth 1 -name 'Zoddle 32.exe' | head -1)
         [ -n "$zoddle_exe" ] && [ -f "$win32/bare_win32.exe" ] && [ -f "$win32/wine_hold.exe" ] && have_win32=yes
     fi
 fi

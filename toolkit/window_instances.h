@@ -1,8 +1,10 @@
-// What both backends keep the same way: one native window per registry slot, made from its description
-// on first use and kept to the end of the run; the delivery of events to the handlers; and the end of
-// the program. A backend derives from it and implements the remaining operations over its windows.
+// What every backend keeps the same way: one native window per registry slot, made from its description
+// on first use and kept to the end of the run; the operations of the handlers over those windows; the
+// delivery of events to the handlers; and the end of the program. A backend derives from it and adds
+// only what is native: making a window, and the message box.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -12,6 +14,22 @@
 #include "toolkit/window_toolkit.h"
 
 namespace zoddle {
+
+// The operations every backend's NativeWindow offers, under the same names. checkMark is a check box's
+// or option button's mark: kUnchecked, kChecked or kGrayed.
+template <class Native>
+concept NativeWindowOperations = requires(Native& window, const Native& shown, int index, bool flag,
+                                          std::string_view text) {
+    { shown.description() } -> std::same_as<const WindowDescription&>;
+    window.showAndActivate();
+    window.hide();
+    window.setInputEnabled(flag);
+    window.setCaption(text);
+    window.setControlCaption(index, text);
+    window.minimize();
+    window.setControlVisible(index, flag);
+    { shown.checkMark(index) } -> std::same_as<int>;
+};
 
 template <class Native>
 class WindowInstances : public WindowToolkit {
@@ -34,6 +52,32 @@ public:
         return {window, registry_.controlIndex(window.slot, name)};
     }
     using WindowToolkit::control;
+
+    void showWindow(WindowRef window) final { instance(window).showAndActivate(); }
+    void hideWindow(WindowRef window) final { instance(window).hide(); }
+    void setEnabled(WindowRef window, bool enabled) final { instance(window).setInputEnabled(enabled); }
+    void setCaption(WindowRef window, std::string_view text) final { instance(window).setCaption(text); }
+    // Only a push button's caption is set.
+    void setCaption(ControlRef button, std::string_view text) final {
+        Native& window = instance(button.window);
+        if (kindOf(window, button.index) == ControlKind::PushButton) window.setControlCaption(button.index, text);
+    }
+    void minimizeWindow(WindowRef window) final { instance(window).minimize(); }
+    void setPictureVisible(ControlRef pictureBox, bool visible) final {
+        instance(pictureBox.window).setControlVisible(pictureBox.index, visible);
+    }
+    int readValue(ControlRef control) final {
+        Native& window = instance(control.window);
+        switch (kindOf(window, control.index)) {
+            case ControlKind::OptionButton: return window.checkMark(control.index) == kChecked ? kTrue : kFalse;
+            case ControlKind::CheckBox: return window.checkMark(control.index);
+            default: return 0;
+        }
+    }
+    using WindowToolkit::hideWindow;
+    using WindowToolkit::minimizeWindow;
+    using WindowToolkit::setEnabled;
+    using WindowToolkit::showWindow;
 
     [[noreturn]] void endProgram() final {
         if (!ended_) {
@@ -64,6 +108,7 @@ protected:
     virtual std::unique_ptr<Native> makeWindow(int slot, const WindowDescription& description, Native* owner) = 0;
 
     Native& instance(WindowRef window) {
+        static_assert(NativeWindowOperations<Native>);
         auto& slot = windows_.at(static_cast<std::size_t>(window.slot));
         if (!slot) {
             // Windows without a taskbar button belong to the main window, which therefore exists first.
@@ -75,6 +120,10 @@ protected:
     }
 
 private:
+    static ControlKind kindOf(const Native& window, int index) {
+        return window.description().controls[static_cast<std::size_t>(index)].kind;
+    }
+
     const WindowRegistry& registry_;
     std::vector<std::unique_ptr<Native>> windows_;
     std::function<void()> onEnded_;

@@ -25,7 +25,12 @@ int runEventLoop(const WindowRegistry& windows, void (*start)(WindowToolkit&)) {
     qt::configureApplication(application);
     qt::QtToolkit toolkit(windows);
     toolkit.setOnEnded([] { QCoreApplication::exit(0); });
-    start(toolkit);
+    // A start-up that ends the program ends it here: the loop has not run yet, so there is nothing to quit.
+    try {
+        start(toolkit);
+    } catch (const ProgramEnded&) {
+        return 0;
+    }
     return QApplication::exec();
 }
 

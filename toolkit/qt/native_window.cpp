@@ -1,7 +1,7 @@
 #include "toolkit/qt/native_window.h"
 
 #include <QAbstractButton>
-#include <QCloseEvent>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,7 +15,6 @@
 #include "toolkit/qt/controls.h"
 #include "toolkit/qt/pictures.h"
 #include "toolkit/qt/toolkit.h"
-#include "toolkit/qt/window_manager_hints.h"
 
 namespace zoddle::qt {
 namespace {
@@ -227,23 +226,16 @@ void NativeWindow::focusControl(int index, Qt::FocusReason reason) {
     if (index >= 0) controlAt(index)->setFocus(reason);
 }
 
-void NativeWindow::showAndActivate() {
-    show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();  // offscreen has no stacking
-    activateWindow();
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        focusControl(firstFocus(description_, [this](int i) { return stateOf(i); }), Qt::OtherFocusReason);
-    }
+void NativeWindow::setCaption(std::string_view text) {
+    setWindowTitle(fromUtf8(text));
 }
 
-void NativeWindow::setInputEnabled(bool enabled) {
-    if (enabled == isEnabled()) return;
-    if (!enabled) focusWhileDisabled_ = focusWidget();
-    setEnabled(enabled);
-    if (enabled && focusWhileDisabled_ && focusWhileDisabled_->isVisibleTo(this))
-        focusWhileDisabled_->setFocus(Qt::OtherFocusReason);
-    if (enabled) focusWhileDisabled_ = nullptr;
+void NativeWindow::setControlCaption(int index, std::string_view text) {
+    if (auto* widget = qobject_cast<QAbstractButton*>(controlAt(index))) widget->setText(literalCaption(text));
+}
+
+void NativeWindow::minimize() {
+    showMinimized();
 }
 
 void NativeWindow::setControlVisible(int index, bool visible) {
@@ -256,39 +248,23 @@ void NativeWindow::setControlVisible(int index, bool visible) {
                      Qt::TabFocusReason);
 }
 
-void NativeWindow::closeEvent(QCloseEvent* event) {
-    // The window is never destroyed: its close box runs the window's own close handler instead. A
-    // disabled window takes no input, its close box included (the window manager still offers it).
-    event->ignore();
-    if (isEnabled()) toolkit_.deliver(slot_, -1, Event::Close);
+int NativeWindow::checkMark(int index) const {
+    QWidget* widget = controlAt(index);
+    if (auto* option = qobject_cast<QRadioButton*>(widget)) return option->isChecked() ? kChecked : kUnchecked;
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        switch (check->checkState()) {
+            case Qt::Unchecked: return kUnchecked;
+            case Qt::Checked: return kChecked;
+            case Qt::PartiallyChecked: return kGrayed;
+        }
+    }
+    return kUnchecked;
 }
 
 void NativeWindow::showDefaultLookFor(int focused) {
     const int look = defaultLook(description_, focused);
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (auto* button = qobject_cast<QPushButton*>(controls_[i])) button->setDefault(static_cast<int>(i) == look);
-}
-
-bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Sent before the window is mapped, each time it is shown: the window manager frames it by these hints.
-    if (watched == this && event->type() == QEvent::Show && !drawsOwnTitleBar()) announceFixedFrame(*this);
-    if (watched == this && event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow()) toolkit_.activated(*this);
-        return false;
-    }
-    if (event->type() == QEvent::FocusIn) {
-        // The focused push button shows that Enter clicks it; any other control gives the look back to
-        // the window's Default button.
-        if (const int index = indexOf(qobject_cast<QWidget*>(watched)); index >= 0) showDefaultLookFor(index);
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    // Keys that a control passed on to its container were seen already, on the control.
-    if (widget == nullptr || (widget != this && widget != focusWidget())) return false;
-    // A disabled window takes no keyboard input at all.
-    if (!isEnabled()) return true;
-    return handleKey(widget, static_cast<QKeyEvent*>(event));
 }
 
 // Tab, the arrows, Enter and Escape follow the program's rules, not Qt's; everything else goes on to

@@ -29,8 +29,12 @@ public:
     // Enables or disables the window and its controls. The focus stays where it was: Qt drops it when a
     // window is disabled, and the user would come back to a window with no focused control.
     void setInputEnabled(bool enabled);
+    void setCaption(std::string_view text);
+    void setControlCaption(int index, std::string_view text);
+    void minimize();
     // Shows or hides a control; a hidden control hands the focus on to the next one in tab order.
     void setControlVisible(int index, bool visible);
+    int checkMark(int index) const;  // a check box's or option button's: kUnchecked, kChecked or kGrayed
 
     // Where the window draws its own title bar and border (on Wayland, where the decorations Qt would
     // draw offer minimize and maximize boxes and cut short titles): the bar, its close box and the title

@@ -18,7 +18,7 @@ void setControlCaption(int slot, int index, std::string_view text);
 void setControlHidden(int slot, int index, bool hidden);
 // Shown (container included), enabled, and for an option button whether it is the selected one.
 ControlNow controlState(int slot, int index);
-int checkBoxValue(int slot, int index);  // 0 unchecked, 1 checked, 2 grayed
+int checkBoxValue(int slot, int index);  // 0 unchecked, 1 checked, 2 grayed; an option button 0 or 1
 // The CSS colour of a stored colour ("" for the control's own colour).
 std::string cssColor(StoredColor color);
 

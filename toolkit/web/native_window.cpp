@@ -118,9 +118,13 @@ void NativeWindow::setInputEnabled(bool enabled) {
     enableFrame(slot_, enabled ? 1 : 0);
 }
 
-void NativeWindow::setTitle(std::string_view text) {
+void NativeWindow::setCaption(std::string_view text) {
     const std::string title(text);
     setFrameTitle(slot_, title.c_str());
+}
+
+void NativeWindow::setControlCaption(int index, std::string_view text) {
+    web::setControlCaption(slot_, index, text);
 }
 
 void NativeWindow::setControlVisible(int index, bool visible) {
@@ -129,6 +133,10 @@ void NativeWindow::setControlVisible(int index, bool visible) {
     // The focus never stays on a control the user cannot see.
     if (!visible && hadFocus)
         focusControl(slot_, nextInTabOrder(description_, index, true, [this](int i) { return stateOf(i); }));
+}
+
+int NativeWindow::checkMark(int index) const {
+    return checkBoxValue(slot_, index);
 }
 
 int NativeWindow::keyAction(int index, int key, bool shift) const {

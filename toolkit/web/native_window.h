@@ -28,9 +28,11 @@ public:
     // A disabled window stays on the page, readable, and takes no input; the focus comes back where
     // it was when the window is enabled again.
     void setInputEnabled(bool enabled);
-    void setTitle(std::string_view text);
+    void setCaption(std::string_view text);
+    void setControlCaption(int index, std::string_view text);
     // Shows or hides a control; a hidden control hands the focus on to the next one in tab order.
     void setControlVisible(int index, bool visible);
+    int checkMark(int index) const;  // a check box's or option button's: kUnchecked, kChecked or kGrayed
 
     // Tab, Shift+Tab, the arrows, Enter and Escape on a control (-1: on the window itself).
     int keyAction(int index, int key, bool shift) const;

@@ -20,29 +20,6 @@ DWORD exStyleFor(const WindowDescription& description) {
     return description.showInTaskbar ? WS_EX_APPWINDOW : 0;
 }
 
-bool isUserInput(UINT message) {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
-}
-
-// Requests that act for the user as input does, and that any program (or the taskbar) can send to any
-// window: a window that takes no input refuses them too. Minimizing and restoring stay with the desktop.
-bool isInputLikeRequest(UINT message, WPARAM wParam) {
-    switch (message) {
-        case WM_CLOSE:
-        case WM_CONTEXTMENU:
-        case WM_HELP:
-        case WM_APPCOMMAND:
-            return true;
-        case WM_SYSCOMMAND: {
-            const WPARAM command = wParam & 0xFFF0;
-            return command != SC_MINIMIZE && command != SC_RESTORE;
-        }
-        default:
-            return false;
-    }
-}
-
 bool isDown(int key) {
     return GetKeyState(key) < 0;
 }
@@ -196,67 +173,6 @@ void NativeWindow::restoreFocus() {
     SetFocus(focus_ >= 0 ? controlAt(focus_) : window_);
 }
 
-void NativeWindow::showAndActivate() {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        focus_ = firstFocus(description_, [this](int i) { return stateOf(i); });
-    }
-    ShowWindow(window_, SW_SHOW);
-    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(window_);
-    SetActiveWindow(window_);
-}
-
-namespace {
-// The owner of a window that was hidden while it was the active one, when the owner could not take the
-// activation then because it was disabled: it takes it once it is enabled again.
-HWND waitingForActivation = nullptr;
-
-void activate(HWND window) {
-    SetForegroundWindow(window);
-    SetActiveWindow(window);
-}
-
-// Whether the activation is with none of the program's windows because nothing has it, rather than
-// because another program's window has it.
-bool nobodyElseActive() {
-    HWND foreground = GetForegroundWindow();
-    if (foreground == nullptr || foreground == GetDesktopWindow()) return true;
-    DWORD process = 0;
-    GetWindowThreadProcessId(foreground, &process);
-    return process == GetCurrentProcessId();
-}
-}  // namespace
-
-void NativeWindow::hide() {
-    const bool wasActive = GetActiveWindow() == window_;
-    ShowWindow(window_, SW_HIDE);
-    // As on Windows, the activation goes back to the owner of an owned window that goes away. A closing
-    // handler hides its window before it enables the owner again, and a disabled owner cannot take the
-    // activation then: Wine leaves none of the program's windows active (and the window manager's focus
-    // on the owner does not make it active either), so no key would reach the program any more.
-    // Only when this window was the active one: the user was working in the program, and the activation
-    // stays in it; another program's active window is never taken from it.
-    if (!wasActive || GetActiveWindow() != nullptr || !nobodyElseActive()) return;
-    HWND owner = GetWindow(window_, GW_OWNER);
-    if (owner == nullptr || !IsWindowVisible(owner) || IsIconic(owner)) return;
-    if (IsWindowEnabled(owner)) activate(owner);
-    else waitingForActivation = owner;
-}
-
-void NativeWindow::setEnabled(bool enabled) {
-    EnableWindow(window_, enabled ? TRUE : FALSE);
-    if (enabled && waitingForActivation == window_) {
-        waitingForActivation = nullptr;
-        // Unless another window of the program, or another program, took the activation meanwhile.
-        if (GetActiveWindow() == nullptr && nobodyElseActive() && IsWindowVisible(window_) && !IsIconic(window_))
-            activate(window_);
-    }
-    // Disabling took the focus away, and a disabled window that was activated could not take it: an
-    // active window gets its focus back once it is enabled.
-    if (enabled && GetActiveWindow() == window_) restoreFocus();
-}
-
 void NativeWindow::setCaption(std::string_view text) {
     SetWindowTextW(window_, widen(text).c_str());
 }
@@ -283,6 +199,11 @@ int NativeWindow::value(int index) const {
     return static_cast<int>(SendMessageW(controlAt(index), BM_GETCHECK, 0, 0));
 }
 
+int NativeWindow::checkMark(int index) const {
+    const int state = value(index);
+    return state == BST_CHECKED ? kChecked : state == BST_INDETERMINATE ? kGrayed : kUnchecked;
+}
+
 void NativeWindow::click(int index) {
     toolkit_.deliver(slot_, index, Event::Click);
 }
@@ -292,35 +213,6 @@ void NativeWindow::selectOption(int index) {
         if (at(i).kind != ControlKind::OptionButton || at(i).container != at(index).container) continue;
         SendMessageW(controlAt(i), BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
     }
-}
-
-void NativeWindow::command(int index, int code) {
-    switch (at(index).kind) {
-        case ControlKind::PushButton:
-            // An owner-drawn button reports the second press of a double-click on its own.
-            if (code == BN_CLICKED || code == BN_DOUBLECLICKED) click(index);
-            break;
-        case ControlKind::CheckBox:
-            if (code == BN_CLICKED) {
-                const bool checked = value(index) == BST_CHECKED;
-                SendMessageW(controlAt(index), BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
-            }
-            break;
-        case ControlKind::OptionButton:
-            if (code == BN_CLICKED || code == BN_DOUBLECLICKED) selectOption(index);
-            break;
-        case ControlKind::PictureBox:
-            if (code == STN_DBLCLK) toolkit_.deliver(slot_, index, Event::DoubleClick);
-            break;
-        default:
-            break;
-    }
-}
-
-bool NativeWindow::takesInput() const {
-    // A disabled or hidden window takes no mouse or keyboard input at all, whichever way it arrives: its
-    // controls are enabled themselves and would otherwise act on messages sent straight to them.
-    return IsWindowEnabled(window_) && IsWindowVisible(window_) && !toolkit_.hasEnded();
 }
 
 namespace {
@@ -362,137 +254,6 @@ bool NativeWindow::swallowsCharacter(int index, WPARAM character) const {
     }
     return keyOutcome(description_, index, {.key = key}, [this](int i) { return stateOf(i); }).action !=
            KeyAction::ControlsOwn;
-}
-
-LRESULT CALLBACK NativeWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<NativeWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    return guarded([&] { return self->handleMessage(message, wParam, lParam); });
-}
-
-// A control finds its NativeWindow and its place without window properties (comctl32's subclassing reads
-// one on every message, and Wine fetches each from the wineserver): the NativeWindow is its parent's user
-// data, the place comes from its identifier.
-LRESULT CALLBACK NativeWindow::controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    return guarded([&] {
-        auto* self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(GetParent(control), GWLP_USERDATA));
-        const int index = GetDlgCtrlID(control) - kFirstControlId;
-        if (self == nullptr || self->originalProcOf(index, control) == nullptr) {
-            // Not (or no longer) one of a window's controls: only its class's procedure is left to ask.
-            const auto original = reinterpret_cast<WNDPROC>(GetClassLongPtrW(control, GCLP_WNDPROC));
-            return CallWindowProcW(original, control, message, wParam, lParam);
-        }
-        return self->handleControlMessage(index, control, message, wParam, lParam);
-    });
-}
-
-WNDPROC NativeWindow::originalProcOf(int index, HWND control) const {
-    if (index < 0 || index >= static_cast<int>(controls_.size()) || controlAt(index) != control) return nullptr;
-    return originalProcs_[static_cast<std::size_t>(index)];
-}
-
-void NativeWindow::restoreOriginalProc(int index) {
-    HWND control = controlAt(index);
-    const WNDPROC original = originalProcs_[static_cast<std::size_t>(index)];
-    if (control == nullptr || original == nullptr) return;
-    if (GetWindowLongPtrW(control, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&controlProc)) return;
-    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-}
-
-LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WNDPROC original = originalProcs_[static_cast<std::size_t>(index)];
-    if (isUserInput(message) && !takesInput()) return 0;
-    switch (message) {
-        case WM_KEYDOWN:
-            if (handleKey(index, wParam)) return 0;
-            break;
-        case WM_CHAR:
-            if (swallowsCharacter(index, wParam)) return 0;
-            break;
-        case WM_SETFOCUS:
-            focus_ = index;
-            showDefaultLookFor(index);
-            break;
-        case WM_NCDESTROY:
-            // The control's last message: its own procedure gets it, and it has no more of ours.
-            restoreOriginalProc(index);
-            break;
-        default:
-            break;
-    }
-    return CallWindowProcW(original, control, message, wParam, lParam);
-}
-
-LRESULT NativeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((isUserInput(message) || isInputLikeRequest(message, wParam)) && !takesInput()) return 0;
-    switch (message) {
-        case WM_COMMAND: {
-            const int index = indexOf(reinterpret_cast<HWND>(lParam));
-            if (index >= 0) command(index, HIWORD(wParam));
-            return 0;
-        }
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            const int index = indexOf(item->hwndItem);
-            if (index < 0 || !isOwnerDrawn(at(index))) break;
-            drawOwnerDrawnButton(*item, at(index).backColor, index == defaultLook_);
-            return TRUE;
-        }
-        case WM_CTLCOLORSTATIC: {
-            const int index = indexOf(reinterpret_cast<HWND>(lParam));
-            if (index < 0) break;
-            auto dc = reinterpret_cast<HDC>(wParam);
-            const ControlDescription& c = at(index);
-            if (c.kind == ControlKind::Label) {
-                if (c.backColor != kDefaultColor) {
-                    SetBkColor(dc, resolveColor(c.backColor));
-                    return reinterpret_cast<LRESULT>(brushFor(c.backColor));
-                }
-                // Labels draw on their container's surface.
-                SetBkMode(dc, TRANSPARENT);
-                return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-            }
-            if (c.kind == ControlKind::TextBox) {
-                // A locked text box keeps the colours of an editable one; only its text cannot change.
-                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-                SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-            }
-            break;
-        }
-        case WM_CLOSE:
-            // The window is never destroyed: its close box runs the window's own close handler instead.
-            toolkit_.deliver(slot_, -1, Event::Close);
-            return 0;
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) waitingForActivation = nullptr;  // it has gone elsewhere
-            if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) restoreFocus();
-            return 0;
-        case WM_ACTIVATEAPP:
-            // Another program took the activation: the owner waiting for it no longer gets it.
-            if (wParam == FALSE) waitingForActivation = nullptr;
-            break;
-        case WM_SETFOCUS:
-            restoreFocus();
-            return 0;
-        case WM_KEYDOWN:
-            if (handleKey(-1, wParam)) return 0;
-            break;
-        case WM_CHAR:
-            if (swallowsCharacter(-1, wParam)) return 0;
-            break;
-        case WM_DPICHANGED:
-            layOut(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
-            return 0;
-        default:
-            break;
-    }
-    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 }  // namespace zoddle::win32

@@ -35,12 +35,12 @@ public:
     // focus chain, later it returns to where the user left it.
     void showAndActivate();
     void hide();
-    void setEnabled(bool enabled);
+    void setInputEnabled(bool enabled);
     void setCaption(std::string_view text);
     void setControlCaption(int index, std::string_view text);
     void minimize();
     void setControlVisible(int index, bool visible);
-    int value(int index) const;  // BM_GETCHECK of a check box or option button
+    int checkMark(int index) const;  // a check box's or option button's: kUnchecked, kChecked or kGrayed
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -59,6 +59,7 @@ private:
     RECT placeOf(int index) const;  // pixels in the client area, the containers' offsets added
     RECT outerPlace(const RECT* suggested) const;  // the window with its frame, in screen pixels
 
+    int value(int index) const;  // BM_GETCHECK of a check box or option button
     bool takesInput() const;
     bool handleKey(int index, WPARAM key);
     bool swallowsCharacter(int index, WPARAM character) const;
@@ -71,6 +72,8 @@ private:
     // Gives the default look to the push button defaultLook() names for the focus now.
     void showDefaultLookFor(int focused);
     void restoreFocus();
+    // The owner waiting to take the activation back (see hide) no longer gets it: it went elsewhere.
+    static void forgetWaitingOwner();
     const ControlDescription& at(int index) const { return description_.controls[static_cast<std::size_t>(index)]; }
 
     Win32Toolkit& toolkit_;

@@ -15,19 +15,7 @@ public:
     explicit Win32Toolkit(const WindowRegistry& registry);
     ~Win32Toolkit() override;
 
-    void showWindow(WindowRef window) override;
-    void hideWindow(WindowRef window) override;
-    void setEnabled(WindowRef window, bool enabled) override;
-    void setCaption(WindowRef window, std::string_view text) override;
-    void setCaption(ControlRef button, std::string_view text) override;
-    void minimizeWindow(WindowRef window) override;
-    void setPictureVisible(ControlRef pictureBox, bool visible) override;
-    int readValue(ControlRef control) override;
     void messageBox(std::string_view prompt, std::string_view title) override;
-    using WindowToolkit::hideWindow;
-    using WindowToolkit::minimizeWindow;
-    using WindowToolkit::setEnabled;
-    using WindowToolkit::showWindow;
 
 protected:
     std::unique_ptr<NativeWindow> makeWindow(int slot, const WindowDescription& description,

@@ -3,9 +3,11 @@
 enable_language(RC)
 
 add_library(zoddle_win32 STATIC
+    toolkit/win32/activation.cpp
     toolkit/win32/application.cpp
     toolkit/win32/controls.cpp
     toolkit/win32/event_loop.cpp
+    toolkit/win32/events.cpp
     toolkit/win32/native_window.cpp
     toolkit/win32/pictures.cpp
     toolkit/win32/toolkit.cpp)
