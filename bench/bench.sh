@@ -189,7 +189,7 @@ if [ "$have_win32" = yes ]; then
         wm_pid=$!
         sleep 1
     fi
-    "$release/zoddle/layout_points" >"$logs/points.txt"
+    "$release/layout_points" >"$logs/points.txt"
     f=$logs/first_open_win32.txt
     for round in $(seq 0 "$first_open_runs"); do
         for road in options about help; do
