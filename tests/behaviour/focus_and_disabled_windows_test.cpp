@@ -21,8 +21,7 @@ struct FocusBack {
 class FocusComesBack : public ::testing::TestWithParam<FocusBack> {};
 
 TEST_P(FocusComesBack, ToTheButtonThatOpenedTheOtherWindow) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     clickThrough(d, GetParam().clicks);
     ASSERT_TRUE(d.enabled(GetParam().window));
     // The keyboard goes back there too: the window is the active one again (on X11 also through the
@@ -50,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     byCaseName);
 
 TEST(Focus, EnterAfterOptionsOkClicksTheOptionsButtonAgain) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     closeWithOk(d, "Form4");
     d.press("Form1", Key::Enter);
@@ -68,8 +66,7 @@ struct DisabledClose {
 class DisabledWindowsCloseBox : public ::testing::TestWithParam<DisabledClose> {};
 
 TEST_P(DisabledWindowsCloseBox, DoesNothing) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     clickThrough(d, GetParam().clicks);
     ASSERT_FALSE(d.enabled(GetParam().window));
     std::vector<bool> shownBefore;
@@ -89,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     byCaseName);
 
 TEST(Focus, LeavesACornerPictureThatIsHidden) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     // Opened a second time: there Qt on its own left the focus on the picture it hid.
     openAbout(d);
     d.closeBox("Form2");

@@ -11,13 +11,9 @@ namespace zoddle::testing {
 namespace {
 
 TEST(Help, OpensWithTheHelpTextAndTheFocusOnOkWhileTheMainWindowIsDisabled) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openHelp(d);
-    EXPECT_TRUE(d.visible("Form3"));
-    EXPECT_TRUE(d.active("Form3"));
-    EXPECT_FALSE(d.enabled("Form1"));
-    EXPECT_EQ(d.focused("Form3"), "Command1");
+    expectOpenedOver(d, "Form3", "Form1", "Command1");
     EXPECT_EQ(d.text("Form3", "Text1"), kHelpText);
 }
 
@@ -29,8 +25,7 @@ struct Leaving {
 class LeavingHelp : public ::testing::TestWithParam<Leaving> {};
 
 TEST_P(LeavingHelp, HidesItAndEnablesTheMainWindow) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openHelp(d);
     GetParam().leave(d);
     EXPECT_FALSE(d.visible("Form3"));
@@ -46,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     byCaseName);
 
 TEST(Help, TypedTextStaysAcrossHidingAndShowingForTheRestOfTheRun) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openHelp(d);
     d.click("Form3", "Text1");
     EXPECT_EQ(d.focused("Form3"), "Text1");
@@ -70,8 +64,7 @@ TEST(Help, TypedTextStaysAcrossHidingAndShowingForTheRestOfTheRun) {
 }
 
 TEST(Help, PastingIntoTheTextWorksAndEscapeThereDoesNothing) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openHelp(d);
     d.click("Form3", "Text1");
     d.paste("Form3", "pasted");
@@ -81,8 +74,7 @@ TEST(Help, PastingIntoTheTextWorksAndEscapeThereDoesNothing) {
 }
 
 TEST(Help, WithProgramWorkOffTheHelpButtonEndsTheProgram) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     turnProgramWorkOffAndCancel(d);
     openHelp(d);
     EXPECT_TRUE(d.ended());

@@ -24,8 +24,7 @@ struct Road {
 class Roads : public ::testing::TestWithParam<Road> {};
 
 TEST_P(Roads, LeaveEveryWindowShownAndEnabledAsExpected) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     clickThrough(d, GetParam().clicks);
     ASSERT_FALSE(d.ended());
     for (std::string_view window : kAllWindows) {
@@ -61,11 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
     byCaseName);
 
 TEST(About, OpensWithItsDisclaimerCreditsAndTheFocusOnOk) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openAbout(d);
-    EXPECT_TRUE(d.active("Form2"));
-    EXPECT_EQ(d.focused("Form2"), "Command1");
+    expectOpenedOver(d, "Form2", "Form1", "Command1");
     EXPECT_EQ(d.caption("Form2", "Label1"), kDisclaimerText);
     EXPECT_EQ(d.caption("Form2", "Frame1"), "Credits");
     EXPECT_EQ(d.caption("Form2", "Label3"), "Ebrin Vosk");
@@ -76,8 +73,7 @@ TEST(About, OpensWithItsDisclaimerCreditsAndTheFocusOnOk) {
 }
 
 TEST(About, TheCloseBoxActsAsOk) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openAbout(d);
     d.closeBox("Form2");
     EXPECT_FALSE(d.visible("Form2"));
@@ -85,8 +81,7 @@ TEST(About, TheCloseBoxActsAsOk) {
 }
 
 TEST(About, WithProgramWorkOffTheMainWindowsAboutEndsTheProgram) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     turnProgramWorkOffAndCancel(d);
     openAbout(d);
     EXPECT_TRUE(d.ended());
@@ -94,8 +89,7 @@ TEST(About, WithProgramWorkOffTheMainWindowsAboutEndsTheProgram) {
 }
 
 TEST(About, TheCornerIconsSwapOnDoubleClickAndTheSwapPersists) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openAbout(d);
     // Both are visible at start; the upper one, AppIcon, is what the user sees and double-clicks.
     EXPECT_TRUE(d.visible("Form2", "Picture1"));
@@ -119,8 +113,7 @@ TEST(About, TheCornerIconsSwapOnDoubleClickAndTheSwapPersists) {
 }
 
 TEST(About, OfTwoVisiblePicturesAtOnePlaceOnlyTheUpperTakesTheDoubleClick) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openAbout(d);
     // Aimed at the lower picture's place, the double-click lands on the upper one: Picture2's handler
     // hides Picture2. Were it Picture1's, Picture1 would be hidden instead.
@@ -130,11 +123,9 @@ TEST(About, OfTwoVisiblePicturesAtOnePlaceOnlyTheUpperTakesTheDoubleClick) {
 }
 
 TEST(Readme, OpensOnTheDocumentWhereEnterDoesNothing) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openReadme(d);
-    EXPECT_TRUE(d.active("Form5"));
-    EXPECT_EQ(d.focused("Form5"), "Text1");
+    expectOpenedOver(d, "Form5", "Form2", "Text1");
     EXPECT_EQ(d.text("Form5", "Text1"), kReadmeDocument);
     d.press("Form5", Key::Enter);
     EXPECT_TRUE(d.visible("Form5"));
@@ -145,16 +136,14 @@ TEST(Readme, OpensOnTheDocumentWhereEnterDoesNothing) {
 }
 
 TEST(Readme, EachOfTheSixtyLinesBrokenByHandFitsOneRowOfTheBox) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openReadme(d);
     // A line wider than the box would wrap, leaving a word or two alone on a row of their own.
     EXPECT_EQ(d.textRows("Form5", "Text1"), 60);
 }
 
 TEST(Readme, GivesTheSameEMailAndWebAddressAsTheAboutWindow) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openAbout(d);
     const std::string email = d.caption("Form2", "Label13");
     const std::string firstSite = d.caption("Form2", "Label15");
@@ -173,8 +162,7 @@ TEST(Readme, GivesTheSameEMailAndWebAddressAsTheAboutWindow) {
 }
 
 TEST(Readme, TheDocumentCannotBeChangedButCanBeCopied) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openReadme(d);
     d.type("Form5", "typed");
     d.paste("Form5", "pasted");
@@ -210,8 +198,7 @@ struct PrizeOpening {
 class PrizeOpener : public ::testing::TestWithParam<PrizeOpening> {};
 
 TEST_P(PrizeOpener, OpensOnlyWhenExtendedIsChecked) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     if (GetParam().check) d.click("Form4", "Check1");
     d.click("Form4", GetParam().leaveWith);

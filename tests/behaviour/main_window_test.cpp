@@ -15,8 +15,7 @@ namespace {
 const std::vector<std::string> kDesignCaptions = {"Zoddle", "Quit", "Help", "About", "Minimize", "Options"};
 
 TEST(Start, OnlyTheMainWindowExistsShownActiveAndEnabledWithItsDesignCaptions) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     for (std::string_view window : kAllWindows) EXPECT_EQ(d.exists(window), window == "Form1") << window;
     EXPECT_TRUE(d.visible("Form1"));
     EXPECT_TRUE(d.enabled("Form1"));
@@ -29,8 +28,7 @@ TEST(Start, OnlyTheMainWindowExistsShownActiveAndEnabledWithItsDesignCaptions) {
 }
 
 TEST(LargeButton, ClickAndEnterDoNothingVisibleButCreateTheOptionsWindowHidden) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.press("Form1", Key::Enter);
     d.click("Form1", "Command1");
     d.press("Form1", Key::Space);
@@ -47,8 +45,7 @@ TEST(LargeButton, ClickAndEnterDoNothingVisibleButCreateTheOptionsWindowHidden) 
 }
 
 TEST(Quit, EndsTheProgramAndEveryWindowGoes) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.click("Form1", "Command2");
     EXPECT_TRUE(d.ended());
     EXPECT_FALSE(d.visible("Form1"));
@@ -58,8 +55,7 @@ TEST(Quit, EndsTheProgramAndEveryWindowGoes) {
 }
 
 TEST(Quit, ByKeyboardTabThenEnter) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.press("Form1", Key::Tab);
     EXPECT_EQ(d.focused("Form1"), "Command2");
     d.press("Form1", Key::Enter);
@@ -67,16 +63,14 @@ TEST(Quit, ByKeyboardTabThenEnter) {
 }
 
 TEST(CloseBox, OnTheMainWindowEndsTheProgramLikeQuit) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.closeBox("Form1");
     EXPECT_TRUE(d.ended());
     EXPECT_FALSE(d.visible("Form1"));
 }
 
 TEST(Minimize, MinimizesAndRestoringShowsTheWindowUnchanged) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.click("Form1", "Command5");
     EXPECT_TRUE(d.minimized("Form1"));
     EXPECT_FALSE(d.ended());

@@ -39,8 +39,7 @@ const Language kLanguages[] = {
 class EachLanguage : public ::testing::TestWithParam<Language> {};
 
 TEST_P(EachLanguage, OkWritesItsCaptionSetAndEnablesTheMainWindow) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     chooseLanguage(d, GetParam().option);
     EXPECT_EQ(mainCaptions(d), GetParam().captions);
     EXPECT_FALSE(d.visible("Form4"));
@@ -48,8 +47,7 @@ TEST_P(EachLanguage, OkWritesItsCaptionSetAndEnablesTheMainWindow) {
 }
 
 TEST_P(EachLanguage, WithProgramWorkOffEveryButtonReadsQuitUnderTheLanguagesTitle) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     d.click("Form4", GetParam().option);
     d.click("Form4", "Check2");
@@ -67,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Options, EachLanguage, ::testing::ValuesIn(kLanguages),
 class ProgramWorkOff : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ProgramWorkOff, AfterCancelTheButtonEndsTheProgramInsteadOfItsAction) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     turnProgramWorkOffAndCancel(d);
     EXPECT_EQ(mainCaptions(d)[1], "Zoddle");
     EXPECT_EQ(d.caption("Form1", "Command2"), "Quit");
@@ -87,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(MainButtons, ProgramWorkOff,
                          byCaseName);
 
 TEST(ProgramWork, QuitStillEndsWhenEveryButtonReadsQuit) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     d.click("Form4", "Check2");
     closeWithOk(d, "Form4");
@@ -98,8 +94,7 @@ TEST(ProgramWork, QuitStillEndsWhenEveryButtonReadsQuit) {
 }
 
 TEST(ProgramWork, CheckingItAgainBeforeOkWritesTheLanguagesCaptions) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     d.click("Form4", "Option3");
     d.click("Form4", "Check2");
@@ -112,13 +107,9 @@ TEST(ProgramWork, CheckingItAgainBeforeOkWritesTheLanguagesCaptions) {
 }
 
 TEST(Options, OpeningDisablesTheMainWindowAndFocusesOk) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
-    EXPECT_TRUE(d.visible("Form4"));
-    EXPECT_TRUE(d.active("Form4"));
-    EXPECT_FALSE(d.enabled("Form1"));
-    EXPECT_EQ(d.focused("Form4"), "Command1");
+    expectOpenedOver(d, "Form4", "Form1", "Command1");
     // The design values.
     EXPECT_EQ(d.value("Form4", "Option1"), -1);
     for (const char* other : {"Option2", "Option3", "Option4", "Option5", "Option6"})
@@ -133,8 +124,7 @@ TEST(Options, OpeningDisablesTheMainWindowAndFocusesOk) {
 }
 
 TEST(Options, TheSixLanguagesAreOneGroup) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     d.click("Form4", "Option5");
     d.click("Form4", "Option2");
@@ -154,8 +144,7 @@ TEST(Options, TheSixLanguagesAreOneGroup) {
 }
 
 TEST(Options, CancelWritesNothingButKeepsEveryChangeForTheNextOk) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     d.click("Form4", "Option4");
     d.click("Form4", "Check1");
@@ -176,8 +165,7 @@ TEST(Options, CancelWritesNothingButKeepsEveryChangeForTheNextOk) {
 }
 
 TEST(Options, OkWithEnglishAfterTheStartChangesNothing) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     d.press("Form4", Key::Enter);  // OK is the default button and has the focus
     EXPECT_EQ(mainCaptions(d), kLanguages[0].captions);
@@ -186,8 +174,7 @@ TEST(Options, OkWithEnglishAfterTheStartChangesNothing) {
 }
 
 TEST(Options, EnterOnACheckBoxClicksOk) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     d.click("Form4", "Option6");
     d.press("Form4", Key::Enter);
@@ -196,8 +183,7 @@ TEST(Options, EnterOnACheckBoxClicksOk) {
 }
 
 TEST(Options, TheCloseBoxActsAsCancelAndKeepsTheSettings) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     d.click("Form4", "Option2");
     d.click("Form4", "Check1");
@@ -219,8 +205,7 @@ struct Registration {
 class RegistrationJoke : public ::testing::TestWithParam<Registration> {};
 
 TEST_P(RegistrationJoke, ShowsItsModalBoxAndChangesNothing) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     openOptions(d);
     d.click("Form4", "Option3");
     bool cancelTookTheClick = true;

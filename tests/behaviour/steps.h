@@ -18,6 +18,13 @@
 
 namespace zoddle::testing {
 
+// The driver, with the program just started on a fresh run.
+inline Driver& freshRun() {
+    Driver& d = driver();
+    d.start();
+    return d;
+}
+
 // OK! in the Options, Help, About and Readme windows.
 inline void closeWithOk(Driver& d, std::string_view window) {
     d.click(window, "Command1");
@@ -98,6 +105,15 @@ inline bool shown(Driver& d, std::string_view window) {
 inline const WindowDescription& describe(std::string_view window) {
     const WindowRegistry& windows = programWindows();
     return windows.description(windows.slotOf(window));
+}
+
+// The window just opened over `below`: shown, the active window, the focus on `focus`, and `below`
+// disabled while it is up.
+inline void expectOpenedOver(Driver& d, std::string_view window, std::string_view below, std::string_view focus) {
+    EXPECT_TRUE(d.visible(window));
+    EXPECT_TRUE(d.active(window));
+    EXPECT_FALSE(d.enabled(below));
+    EXPECT_EQ(d.focused(window), focus);
 }
 
 // Exactly one message box came up this run: the given title and prompt, one OK button, no icon, modal.

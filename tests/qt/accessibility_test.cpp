@@ -117,8 +117,7 @@ TEST(PictureNames, SayWhatThePictureShows) {
 }
 
 TEST(Names, FollowTheCaptionsTheProgramWrites) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     chooseLanguage(d, "Option3");  // German
     EXPECT_EQ(nameOf("Form1", "Command1"), "Zoddelmann");
     EXPECT_EQ(nameOf("Form1", "Command3"), "\u00dcber");

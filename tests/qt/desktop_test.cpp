@@ -283,8 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowFrame,
 // Without a minimize box, the main window's "Minimize" button still minimizes it, and the taskbar (which
 // asks the window manager to activate the window) brings it back as it was.
 TEST(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTaskbar) {
-    Driver& d = driver();
-    d.start();
+    freshRun();
     QWidget* main = windowWidget("Form1");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitUntil([&] { return framedAndActive(main); }));

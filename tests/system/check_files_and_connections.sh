@@ -9,26 +9,13 @@
 # shown a made-up trace of what it must refuse.
 # Usage: check_files_and_connections.sh PROGRAM [OUTPUT_DIR]   (the list seen is left in OUTPUT_DIR)
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/check_start.sh"
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 out=${2:-.}
 mkdir -p "$out"
-for tool in Xvfb xdotool strace; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb=""
-traced=""
-cleanup() {
-    [ -n "$traced" ] && kill "$traced" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/home"
-mkdir -m 700 "$work/run"
+need_tools Xvfb xdotool strace
+start_work traced
 
 # A display of our own.
 own_display "$work"

@@ -1,0 +1,48 @@
+# shellcheck shell=bash
+# Sourced by the system checks: what each of them starts with, and the display helpers of own_display.sh.
+#   need_tools TOOL...     stops the check, naming the tool, when one is not installed
+#   start_work [NAME...]   sets work to a new folder holding a home (work/home) and a runtime folder only
+#                          its owner may enter (work/run); at exit stops the processes whose ids the
+#                          variables NAME... and xvfb hold (each set to "" here), releases a display held
+#                          with hold_dead_display, and removes the folder
+#   stop NAME              ends the process whose id the variable NAME holds, waits for it, empties NAME
+#   fail MESSAGE...        reports a failed check and counts it in failures
+. "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
+
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
+    done
+}
+
+stop() {
+    local pid=${!1}
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    printf -v "$1" '%s' ""
+}
+
+start_work() {
+    stopped_at_exit=("$@" xvfb)
+    local name
+    for name in "${stopped_at_exit[@]}"; do printf -v "$name" '%s' ""; done
+    work=$(mktemp -d)
+    trap finish_work EXIT
+    mkdir -p "$work/home"
+    mkdir -m 700 "$work/run"
+}
+
+finish_work() {
+    local name
+    for name in "${stopped_at_exit[@]}"; do stop "$name"; done
+    rm -rf "$work"
+    [ -n "${dead_lock:-}" ] && rm -f "$dead_lock" || true
+}
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
