@@ -29,17 +29,6 @@ env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.U
     strace -f -qq -y -s 512 -e trace=file,network,mmap -e signal=none -o "$work/trace.log" "$program" &
 traced=$!
 
-window() {  # the shown window with this exact title
-    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
-}
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    echo "window '$1' did not go away" >&2
-    exit 1
-}
 click() {  # window, x, y in the window's client area (pixels at 96 dpi: twips / 15)
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }

@@ -7,6 +7,8 @@
 #                          with hold_dead_display, and removes the folder
 #   stop NAME              ends the process whose id the variable NAME holds, waits for it, empties NAME
 #   fail MESSAGE...        reports a failed check and counts it in failures
+#   window TITLE           the id of the shown window whose title is TITLE (a pattern), once there is one
+#   gone TITLE             waits for the window with that title to go; fails, saying so, if it stays
 . "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
 
 need_tools() {
@@ -39,6 +41,19 @@ finish_work() {
     for name in "${stopped_at_exit[@]}"; do stop "$name"; done
     rm -rf "$work"
     [ -n "${dead_lock:-}" ] && rm -f "$dead_lock" || true
+}
+
+window() {
+    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    echo "window '$1' did not go away" >&2
+    return 1
 }
 
 failures=0

@@ -15,16 +15,6 @@ start_work running refusing
 own_display "$work"
 export DISPLAY=$display
 
-window() {  # the shown window with this exact title
-    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
-}
-gone() {
-    for _ in $(seq 60); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    return 1
-}
 click() {  # window, x, y in the window's client area (pixels at 96 dpi: twips / 15)
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
