@@ -30,7 +30,7 @@ inline void closeWithOk(Driver& d, std::string_view window) {
     d.click(window, "Command1");
 }
 
-// The main window's Options, Help and About buttons; the About window's Readme button.
+// The main window's Options, Help and About buttons, from the main window.
 inline void openOptions(Driver& d) {
     d.click("Form1", "Command6");
 }
@@ -40,6 +40,7 @@ inline void openHelp(Driver& d) {
 inline void openAbout(Driver& d) {
     d.click("Form1", "Command4");
 }
+// About, then its Readme button.
 inline void openReadme(Driver& d) {
     openAbout(d);
     d.click("Form2", "Command3");
@@ -59,6 +60,7 @@ inline void openPrize(Driver& d) {
     doubleClickHelpsCorner(d);
 }
 
+// Cancel in the Options window.
 inline void cancelOptions(Driver& d) {
     d.click("Form4", "Command2");
 }
