@@ -25,7 +25,7 @@ concept CalledByWindow = !CalledByName<Case> && requires(const Case& c) {
 };
 
 template <typename Case>
-concept Called = CalledByName<Case> || CalledByWindow<Case>;
+concept Called = CalledByName<Case> || CalledByWindow<Case> || std::same_as<Case, Key>;
 
 template <typename Case>
 std::string caseName(const Case& c) {
@@ -48,13 +48,14 @@ struct ByCaseName {
 };
 inline constexpr ByCaseName byCaseName;
 
-// Failures name the case, not its bytes. gtest looks the printer up beside the case's type, and the
-// tables' types live in their test file's unnamed namespace, so the printer is declared there too.
-namespace {
+// Failures name the case, not its bytes. gtest looks the printer up beside the case's type; the
+// tables' types live in their test file's unnamed namespace, so the printer is made known there too.
 template <Called Case>
 void PrintTo(const Case& c, std::ostream* out) {
     *out << caseName(c);
 }
+namespace {
+using zoddle::testing::PrintTo;
 }  // namespace
 
 }  // namespace zoddle::testing
