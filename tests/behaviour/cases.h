@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <concepts>
+#include <cstddef>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -27,16 +29,21 @@ concept CalledByWindow = !CalledByName<Case> && requires(const Case& c) {
 template <typename Case>
 concept Called = CalledByName<Case> || CalledByWindow<Case> || std::same_as<Case, Key>;
 
+// The keys' names, in the order of `Key`.
+inline constexpr const char* kKeyNames[] = {"Enter", "Tab", "ShiftTab", "Escape", "Left", "Right", "Up", "Down", "Space"};
+static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Space) + 1);
+
 template <typename Case>
 std::string caseName(const Case& c) {
     if constexpr (std::same_as<Case, Key>) {
-        static constexpr const char* keys[] = {"Enter", "Tab", "ShiftTab", "Escape", "Left",
-                                               "Right", "Up",  "Down",     "Space"};
-        return keys[static_cast<int>(c)];
+        return kKeyNames[static_cast<std::size_t>(c)];
+    } else if constexpr (std::convertible_to<const Case&, std::string_view>) {
+        return std::string(std::string_view(c));
+    } else if constexpr (CalledByName<Case>) {
+        return std::string(std::string_view(c.name));
+    } else {
+        return std::string(std::string_view(c.window));
     }
-    else if constexpr (std::convertible_to<const Case&, std::string_view>) return std::string(std::string_view(c));
-    else if constexpr (CalledByName<Case>) return std::string(std::string_view(c.name));
-    else return std::string(std::string_view(c.window));
 }
 
 // The last argument of INSTANTIATE_TEST_SUITE_P: every case's test carries the case's name.

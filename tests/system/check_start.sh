@@ -14,7 +14,8 @@
 need_tools() {
     local tool
     for tool in "$@"; do
-        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
+        command -v "$tool" >/dev/null ||
+            { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
     done
 }
 

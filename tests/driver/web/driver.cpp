@@ -271,7 +271,8 @@ public:
     bool minimized(std::string_view window) override {
         // Gone from the desktop, its taskbar button still there.
         return browser()
-            .evaluate("(function (w, t) { return !__probe.shown(w) && !!t && __probe.shown(t); })" + windowAndTask(window))
+            .evaluate("(function (w, t) { return !__probe.shown(w) && !!t && __probe.shown(t); })" +
+                      windowAndTask(window))
             .boolean;
     }
     bool active(std::string_view window) override {
