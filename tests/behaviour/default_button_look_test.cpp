@@ -3,13 +3,12 @@
 // (if it has one) is drawn that way again. Read back from the buttons as drawn after real Tab presses.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 
 namespace zoddle::testing {
 namespace {
@@ -24,7 +23,6 @@ struct LookCase {
     const char* window;
     std::vector<Step> steps;  // the first as the window opens, each further one after a Tab
 };
-void PrintTo(const LookCase& value, std::ostream* out) { *out << value.name; }
 
 class DefaultLook : public ::testing::TestWithParam<LookCase> {};
 
@@ -37,10 +35,7 @@ TEST_P(DefaultLook, GoesWithTheFocusedPushButton) {
         SCOPED_TRACE("after " + std::to_string(i) + " Tab presses");
         ASSERT_EQ(d.focused(c.window), c.steps[i].focus);
         EXPECT_EQ(d.defaultLook(c.window), c.steps[i].look);
-        if (const char* folder = std::getenv("ZODDLE_SCREENSHOTS")) {
-            std::filesystem::create_directories(folder);
-            d.screenshot(c.window, std::string(folder) + "/" + c.window + "-focus-on-" + c.steps[i].focus + ".png");
-        }
+        keepScreenshot(d, c.window, std::string(c.window) + "-focus-on-" + c.steps[i].focus);
     }
 }
 
@@ -65,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"Prize", "Form6",
                  {{"Picture3", ""}, {"Picture4", ""}, {"Command1", "Command1"}, {"Command2", "Command2"},
                   {"Command3", "Command3"}, {"Command4", "Command4"}, {"Picture5", ""}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 // The look and Enter agree: Enter clicks the button drawn as the default, and after the focus has left
 // for a control that is not a push button, the Default button again.

@@ -2,10 +2,11 @@
 // program that copied has quit): nothing is pasted and the program carries on.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 
 namespace zoddle::testing {
 namespace {
@@ -14,8 +15,6 @@ struct Box {
     const char* name;
     const char* window;
 };
-
-void PrintTo(const Box& value, std::ostream* out) { *out << value.name; }
 
 class PastingFromAnEmptyClipboard : public ::testing::TestWithParam<Box> {};
 
@@ -34,14 +33,14 @@ TEST_P(PastingFromAnEmptyClipboard, PastesNothingAndTheProgramCarriesOn) {
     d.paste(window, "later");
     const std::string after = d.text(window, "Text1");
     EXPECT_EQ(after.size(), before.size() + (std::string(window) == "Form3" ? 5 : 0));
-    d.click(window, "Command1");
+    closeWithOk(d, window);
     EXPECT_FALSE(d.visible(window));
     EXPECT_FALSE(d.ended());
 }
 
 INSTANTIATE_TEST_SUITE_P(TextBoxes, PastingFromAnEmptyClipboard,
                          ::testing::Values(Box{"HelpText", "Form3"}, Box{"ReadmeText", "Form5"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         byCaseName);
 
 }  // namespace
 }  // namespace zoddle::testing

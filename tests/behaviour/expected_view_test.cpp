@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/model/expected_view.h"
 
@@ -49,7 +50,7 @@ TEST_P(AsUsersSeeIt, EveryControlAtItsPlaceWithItsCaptionAndPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AsUsersSeeIt, ::testing::ValuesIn(kAllWindows),
-                         [](const auto& info) { return std::string(info.param); });
+                         byCaseName);
 
 // The About window's corner: AppIcon above at first, CornerIcon after a double-click, AppIcon again after
 // the next.

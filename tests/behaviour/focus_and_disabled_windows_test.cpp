@@ -2,17 +2,14 @@
 // does nothing, and a corner picture that goes away does not take the focus with it.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "tests/behaviour/roads.h"
+#include "tests/behaviour/cases.h"
+#include "tests/behaviour/steps.h"
 
 namespace zoddle::testing {
 namespace {
-
-using Clicks = std::vector<std::pair<const char*, const char*>>;  // window, control (nullptr: its close box)
 
 struct FocusBack {
     const char* name;
@@ -20,17 +17,12 @@ struct FocusBack {
     const char* window;
     const char* focus;
 };
-void PrintTo(const FocusBack& value, std::ostream* out) { *out << value.name; }
 
 class FocusComesBack : public ::testing::TestWithParam<FocusBack> {};
 
 TEST_P(FocusComesBack, ToTheButtonThatOpenedTheOtherWindow) {
-    Driver& d = driver();
-    d.start();
-    for (const auto& [window, control] : GetParam().clicks) {
-        if (control != nullptr) d.click(window, control);
-        else d.closeBox(window);
-    }
+    Driver& d = freshRun();
+    clickThrough(d, GetParam().clicks);
     ASSERT_TRUE(d.enabled(GetParam().window));
     // The keyboard goes back there too: the window is the active one again (on X11 also through the
     // window manager: tests/outside/roads.sh).
@@ -54,13 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         FocusBack{"AboutCloseBox", {{"Form1", "Command4"}, {"Form2", nullptr}}, "Form1", "Command4"},
         FocusBack{"ReadmeCloseBox", {{"Form1", "Command4"}, {"Form2", "Command3"}, {"Form5", nullptr}}, "Form2",
                   "Command3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 TEST(Focus, EnterAfterOptionsOkClicksTheOptionsButtonAgain) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
-    d.click("Form4", "Command1");
+    Driver& d = freshRun();
+    openOptions(d);
+    closeWithOk(d, "Form4");
     d.press("Form1", Key::Enter);
     EXPECT_TRUE(d.visible("Form4"));
     EXPECT_FALSE(d.enabled("Form1"));
@@ -71,21 +62,19 @@ struct DisabledClose {
     Clicks clicks;
     const char* window;  // disabled now
 };
-void PrintTo(const DisabledClose& value, std::ostream* out) { *out << value.name; }
 
 class DisabledWindowsCloseBox : public ::testing::TestWithParam<DisabledClose> {};
 
 TEST_P(DisabledWindowsCloseBox, DoesNothing) {
-    Driver& d = driver();
-    d.start();
-    for (const auto& [window, control] : GetParam().clicks) d.click(window, control);
+    Driver& d = freshRun();
+    clickThrough(d, GetParam().clicks);
     ASSERT_FALSE(d.enabled(GetParam().window));
-    std::vector<bool> shown;
-    for (std::string_view window : kAllWindows) shown.push_back(d.exists(window) && d.visible(window));
+    std::vector<bool> shownBefore;
+    for (std::string_view window : kAllWindows) shownBefore.push_back(shown(d, window));
     d.closeBox(GetParam().window);
     EXPECT_FALSE(d.ended());
     for (std::size_t i = 0; i < std::size(kAllWindows); ++i)
-        EXPECT_EQ(d.exists(kAllWindows[i]) && d.visible(kAllWindows[i]), shown[i]) << kAllWindows[i];
+        EXPECT_EQ(shown(d, kAllWindows[i]), shownBefore[i]) << kAllWindows[i];
     EXPECT_FALSE(d.enabled(GetParam().window));
 }
 
@@ -94,15 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DisabledClose{"MainUnderOptions", {{"Form1", "Command6"}}, "Form1"},
                       DisabledClose{"MainUnderHelp", {{"Form1", "Command3"}}, "Form1"},
                       DisabledClose{"AboutUnderReadme", {{"Form1", "Command4"}, {"Form2", "Command3"}}, "Form2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 TEST(Focus, LeavesACornerPictureThatIsHidden) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     // Opened a second time: there Qt on its own left the focus on the picture it hid.
-    d.click("Form1", "Command4");
+    openAbout(d);
     d.closeBox("Form2");
-    d.click("Form1", "Command4");
+    openAbout(d);
     for (const char* aimedAt : {"Picture2", "Picture1"}) {
         d.doubleClick("Form2", aimedAt);
         const std::string focus = d.focused("Form2");

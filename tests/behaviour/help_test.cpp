@@ -1,22 +1,19 @@
 // The Help window: opened from the main window, its editable text, OK, Enter and the close box.
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <string>
 
-#include "tests/behaviour/roads.h"
+#include "tests/behaviour/cases.h"
+#include "tests/behaviour/steps.h"
 #include "windows/texts.h"
 
 namespace zoddle::testing {
 namespace {
 
 TEST(Help, OpensWithTheHelpTextAndTheFocusOnOkWhileTheMainWindowIsDisabled) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command3");
-    EXPECT_TRUE(d.visible("Form3"));
-    EXPECT_TRUE(d.active("Form3"));
-    EXPECT_FALSE(d.enabled("Form1"));
-    EXPECT_EQ(d.focused("Form3"), "Command1");
+    Driver& d = freshRun();
+    openHelp(d);
+    expectOpenedOver(d, "Form3", "Form1", "Command1");
     EXPECT_EQ(d.text("Form3", "Text1"), kHelpText);
 }
 
@@ -25,15 +22,11 @@ struct Leaving {
     void (*leave)(Driver&);
 };
 
-// Failures name the case, not its bytes.
-void PrintTo(const Leaving& value, std::ostream* out) { *out << value.name; }
-
 class LeavingHelp : public ::testing::TestWithParam<Leaving> {};
 
 TEST_P(LeavingHelp, HidesItAndEnablesTheMainWindow) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command3");
+    Driver& d = freshRun();
+    openHelp(d);
     GetParam().leave(d);
     EXPECT_FALSE(d.visible("Form3"));
     EXPECT_TRUE(d.enabled("Form1"));
@@ -42,15 +35,14 @@ TEST_P(LeavingHelp, HidesItAndEnablesTheMainWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Help, LeavingHelp,
-    ::testing::Values(Leaving{"Ok", [](Driver& d) { d.click("Form3", "Command1"); }},
+    ::testing::Values(Leaving{"Ok", [](Driver& d) { closeWithOk(d, "Form3"); }},
                       Leaving{"EnterOnOk", [](Driver& d) { d.press("Form3", Key::Enter); }},
                       Leaving{"CloseBox", [](Driver& d) { d.closeBox("Form3"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 TEST(Help, TypedTextStaysAcrossHidingAndShowingForTheRestOfTheRun) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command3");
+    Driver& d = freshRun();
+    openHelp(d);
     d.click("Form3", "Text1");
     EXPECT_EQ(d.focused("Form3"), "Text1");
     d.type("Form3", "Zoddle rules");
@@ -64,17 +56,16 @@ TEST(Help, TypedTextStaysAcrossHidingAndShowingForTheRestOfTheRun) {
     EXPECT_NE(edited.find("\r\nok"), std::string::npos);
     EXPECT_EQ(edited.size(), kHelpText.size() + 16);
     d.closeBox("Form3");
-    d.click("Form1", "Command3");
+    openHelp(d);
     EXPECT_EQ(d.text("Form3", "Text1"), edited);
-    d.click("Form3", "Command1");
-    d.click("Form1", "Command3");
+    closeWithOk(d, "Form3");
+    openHelp(d);
     EXPECT_EQ(d.text("Form3", "Text1"), edited);
 }
 
 TEST(Help, PastingIntoTheTextWorksAndEscapeThereDoesNothing) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command3");
+    Driver& d = freshRun();
+    openHelp(d);
     d.click("Form3", "Text1");
     d.paste("Form3", "pasted");
     d.press("Form3", Key::Escape);
@@ -83,14 +74,11 @@ TEST(Help, PastingIntoTheTextWorksAndEscapeThereDoesNothing) {
 }
 
 TEST(Help, WithProgramWorkOffTheHelpButtonEndsTheProgram) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
-    d.click("Form4", "Check2");
-    d.click("Form4", "Command2");
-    d.click("Form1", "Command3");
+    Driver& d = freshRun();
+    turnProgramWorkOffAndCancel(d);
+    openHelp(d);
     EXPECT_TRUE(d.ended());
-    EXPECT_FALSE(d.exists("Form3") && d.visible("Form3"));
+    EXPECT_FALSE(shown(d, "Form3"));
 }
 
 }  // namespace

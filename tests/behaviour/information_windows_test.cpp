@@ -1,12 +1,13 @@
 // The About, Readme and Prize windows and the roads between them.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 #include "windows/texts.h"
 
 namespace zoddle::testing {
@@ -15,26 +16,23 @@ namespace {
 // Which windows are shown and which are enabled after a road, as a user sees them.
 struct Road {
     const char* name;
-    std::vector<std::pair<const char*, const char*>> clicks;  // window, control
+    Clicks clicks;
     std::vector<const char*> shown;                           // every other window is hidden (or not made)
     std::vector<const char*> disabled;                        // every other shown window is enabled
 };
 
-// Failures name the case, not its bytes.
-void PrintTo(const Road& value, std::ostream* out) { *out << value.name; }
-
 class Roads : public ::testing::TestWithParam<Road> {};
 
 TEST_P(Roads, LeaveEveryWindowShownAndEnabledAsExpected) {
-    Driver& d = driver();
-    d.start();
-    for (const auto& [window, control] : GetParam().clicks) d.click(window, control);
+    Driver& d = freshRun();
+    clickThrough(d, GetParam().clicks);
     ASSERT_FALSE(d.ended());
     for (std::string_view window : kAllWindows) {
-        const bool shown = std::find(GetParam().shown.begin(), GetParam().shown.end(), window) != GetParam().shown.end();
+        const bool toBeShown =
+            std::find(GetParam().shown.begin(), GetParam().shown.end(), window) != GetParam().shown.end();
         const bool disabled =
             std::find(GetParam().disabled.begin(), GetParam().disabled.end(), window) != GetParam().disabled.end();
-        EXPECT_EQ(d.exists(window) && d.visible(window), shown) << window;
+        EXPECT_EQ(shown(d, window), toBeShown) << window;
         if (d.exists(window)) {
             EXPECT_EQ(d.enabled(window), !disabled) << window;
         }
@@ -59,14 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         Road{"AboutReadmeOkOk",
              {{"Form1", "Command4"}, {"Form2", "Command3"}, {"Form5", "Command1"}, {"Form2", "Command1"}},
              {"Form1"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 TEST(About, OpensWithItsDisclaimerCreditsAndTheFocusOnOk) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command4");
-    EXPECT_TRUE(d.active("Form2"));
-    EXPECT_EQ(d.focused("Form2"), "Command1");
+    Driver& d = freshRun();
+    openAbout(d);
+    expectOpenedOver(d, "Form2", "Form1", "Command1");
     EXPECT_EQ(d.caption("Form2", "Label1"), kDisclaimerText);
     EXPECT_EQ(d.caption("Form2", "Frame1"), "Credits");
     EXPECT_EQ(d.caption("Form2", "Label3"), "Ebrin Vosk");
@@ -77,29 +73,24 @@ TEST(About, OpensWithItsDisclaimerCreditsAndTheFocusOnOk) {
 }
 
 TEST(About, TheCloseBoxActsAsOk) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command4");
+    Driver& d = freshRun();
+    openAbout(d);
     d.closeBox("Form2");
     EXPECT_FALSE(d.visible("Form2"));
     EXPECT_TRUE(d.enabled("Form1"));
 }
 
 TEST(About, WithProgramWorkOffTheMainWindowsAboutEndsTheProgram) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
-    d.click("Form4", "Check2");
-    d.click("Form4", "Command2");
-    d.click("Form1", "Command4");
+    Driver& d = freshRun();
+    turnProgramWorkOffAndCancel(d);
+    openAbout(d);
     EXPECT_TRUE(d.ended());
-    EXPECT_FALSE(d.exists("Form2") && d.visible("Form2"));
+    EXPECT_FALSE(shown(d, "Form2"));
 }
 
 TEST(About, TheCornerIconsSwapOnDoubleClickAndTheSwapPersists) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command4");
+    Driver& d = freshRun();
+    openAbout(d);
     // Both are visible at start; the upper one, AppIcon, is what the user sees and double-clicks.
     EXPECT_TRUE(d.visible("Form2", "Picture1"));
     EXPECT_TRUE(d.visible("Form2", "Picture2"));
@@ -111,8 +102,8 @@ TEST(About, TheCornerIconsSwapOnDoubleClickAndTheSwapPersists) {
     EXPECT_FALSE(d.visible("Form2", "Picture2"));
     EXPECT_TRUE(d.visible("Form2", "Picture1"));
     // Hidden and shown again, the corner still shows CornerIcon.
-    d.click("Form2", "Command1");
-    d.click("Form1", "Command4");
+    closeWithOk(d, "Form2");
+    openAbout(d);
     EXPECT_FALSE(d.visible("Form2", "Picture2"));
     EXPECT_TRUE(d.visible("Form2", "Picture1"));
     d.doubleClick("Form2", "Picture1");
@@ -122,9 +113,8 @@ TEST(About, TheCornerIconsSwapOnDoubleClickAndTheSwapPersists) {
 }
 
 TEST(About, OfTwoVisiblePicturesAtOnePlaceOnlyTheUpperTakesTheDoubleClick) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command4");
+    Driver& d = freshRun();
+    openAbout(d);
     // Aimed at the lower picture's place, the double-click lands on the upper one: Picture2's handler
     // hides Picture2. Were it Picture1's, Picture1 would be hidden instead.
     d.doubleClick("Form2", "Picture1");
@@ -133,12 +123,9 @@ TEST(About, OfTwoVisiblePicturesAtOnePlaceOnlyTheUpperTakesTheDoubleClick) {
 }
 
 TEST(Readme, OpensOnTheDocumentWhereEnterDoesNothing) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command4");
-    d.click("Form2", "Command3");
-    EXPECT_TRUE(d.active("Form5"));
-    EXPECT_EQ(d.focused("Form5"), "Text1");
+    Driver& d = freshRun();
+    openReadme(d);
+    expectOpenedOver(d, "Form5", "Form2", "Text1");
     EXPECT_EQ(d.text("Form5", "Text1"), kReadmeDocument);
     d.press("Form5", Key::Enter);
     EXPECT_TRUE(d.visible("Form5"));
@@ -149,18 +136,15 @@ TEST(Readme, OpensOnTheDocumentWhereEnterDoesNothing) {
 }
 
 TEST(Readme, EachOfTheSixtyLinesBrokenByHandFitsOneRowOfTheBox) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command4");
-    d.click("Form2", "Command3");
+    Driver& d = freshRun();
+    openReadme(d);
     // A line wider than the box would wrap, leaving a word or two alone on a row of their own.
     EXPECT_EQ(d.textRows("Form5", "Text1"), 60);
 }
 
 TEST(Readme, GivesTheSameEMailAndWebAddressAsTheAboutWindow) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command4");
+    Driver& d = freshRun();
+    openAbout(d);
     const std::string email = d.caption("Form2", "Label13");
     const std::string firstSite = d.caption("Form2", "Label15");
     const std::string secondSite = d.caption("Form2", "Label16");
@@ -178,10 +162,8 @@ TEST(Readme, GivesTheSameEMailAndWebAddressAsTheAboutWindow) {
 }
 
 TEST(Readme, TheDocumentCannotBeChangedButCanBeCopied) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command4");
-    d.click("Form2", "Command3");
+    Driver& d = freshRun();
+    openReadme(d);
     d.type("Form5", "typed");
     d.paste("Form5", "pasted");
     d.cut("Form5");
@@ -195,10 +177,9 @@ TEST(Readme, OkAndTheCloseBoxBringTheAboutWindowBackEnabled) {
     Driver& d = driver();
     for (bool closeBox : {false, true}) {
         d.start();
-        d.click("Form1", "Command4");
-        d.click("Form2", "Command3");
+        openReadme(d);
         if (closeBox) d.closeBox("Form5");
-        else d.click("Form5", "Command1");
+        else closeWithOk(d, "Form5");
         EXPECT_FALSE(d.visible("Form5")) << closeBox;
         EXPECT_TRUE(d.visible("Form2")) << closeBox;
         EXPECT_TRUE(d.enabled("Form2")) << closeBox;
@@ -214,27 +195,23 @@ struct PrizeOpening {
     bool opens;
 };
 
-// Failures name the case, not its bytes.
-void PrintTo(const PrizeOpening& value, std::ostream* out) { *out << value.name; }
-
 class PrizeOpener : public ::testing::TestWithParam<PrizeOpening> {};
 
 TEST_P(PrizeOpener, OpensOnlyWhenExtendedIsChecked) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     if (GetParam().check) d.click("Form4", "Check1");
     d.click("Form4", GetParam().leaveWith);
-    d.click("Form1", "Command3");
-    d.doubleClick("Form3", "Picture1");
-    EXPECT_EQ(d.exists("Form6") && d.visible("Form6"), GetParam().opens);
+    openHelp(d);
+    doubleClickHelpsCorner(d);
+    EXPECT_EQ(shown(d, "Form6"), GetParam().opens);
     EXPECT_TRUE(d.visible("Form3"));
     EXPECT_TRUE(d.enabled("Form3"));
     EXPECT_FALSE(d.enabled("Form1"));
     // A single click never opens it.
     if (!GetParam().opens) {
         d.click("Form3", "Picture1");
-        EXPECT_FALSE(d.exists("Form6") && d.visible("Form6"));
+        EXPECT_FALSE(shown(d, "Form6"));
     }
 }
 
@@ -242,18 +219,18 @@ INSTANTIATE_TEST_SUITE_P(Prize, PrizeOpener,
                          ::testing::Values(PrizeOpening{"Unchecked", false, "Command1", false},
                                            PrizeOpening{"CheckedThenCancel", true, "Command2", true},
                                            PrizeOpening{"CheckedThenOk", true, "Command1", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         byCaseName);
 
 TEST(Prize, ASecondDoubleClickLeavesItShownAndItsCloseBoxHidesIt) {
     Driver& d = driver();
     openByClicking(d, "Form6");
     ASSERT_TRUE(d.visible("Form6"));
-    d.doubleClick("Form3", "Picture1");
+    doubleClickHelpsCorner(d);
     EXPECT_TRUE(d.visible("Form6"));
     d.closeBox("Form6");
     EXPECT_FALSE(d.visible("Form6"));
     EXPECT_TRUE(d.visible("Form3"));
-    d.doubleClick("Form3", "Picture1");
+    doubleClickHelpsCorner(d);
     EXPECT_TRUE(d.visible("Form6"));
 }
 
@@ -263,9 +240,6 @@ struct PrizeButton {
     const char* title;
     const char* text;
 };
-
-// Failures name the case, not its bytes.
-void PrintTo(const PrizeButton& value, std::ostream* out) { *out << value.name; }
 
 class PrizeButtons : public ::testing::TestWithParam<PrizeButton> {};
 
@@ -285,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Prize, PrizeButtons,
                                            PrizeButton{"Fezz", "Command2", "Fezz", "Down with capitalism!"},
                                            PrizeButton{"Orvel", "Command3", "Orvel", "No comment."},
                                            PrizeButton{"Dorl", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         byCaseName);
 
 }  // namespace
 }  // namespace zoddle::testing

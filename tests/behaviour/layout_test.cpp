@@ -2,21 +2,15 @@
 // size, every caption whole in the font the backend really uses, and the pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 
-#include "app/program.h"
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 
 namespace zoddle::testing {
 namespace {
-
-const WindowDescription& describe(std::string_view window) {
-    const WindowRegistry& windows = programWindows();
-    return windows.description(windows.slotOf(window));
-}
 
 TEST(Tables, NamesUniqueContainersAreFramesAndHoldTheirControls) {
     for (std::string_view name : kAllWindows) {
@@ -81,10 +75,7 @@ TEST_P(EveryWindow, EveryControlAtItsPlaceAndSizeWithItsCaptionWhole) {
         EXPECT_EQ(d.controlArea(GetParam(), control.name), expectedArea(window, control));
         EXPECT_EQ(d.fitProblem(GetParam(), control.name), "");
     }
-    if (const char* folder = std::getenv("ZODDLE_SCREENSHOTS")) {
-        std::filesystem::create_directories(folder);
-        d.screenshot(GetParam(), std::string(folder) + "/" + std::string(GetParam()) + ".png");
-    }
+    keepScreenshot(d, GetParam(), GetParam());
 }
 
 TEST_P(EveryWindow, ShowsTheAppIconAndEveryPictureFromItsTopLeftCorner) {
@@ -102,7 +93,7 @@ TEST_P(EveryWindow, ShowsTheAppIconAndEveryPictureFromItsTopLeftCorner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EveryWindow, ::testing::ValuesIn(kAllWindows),
-                         [](const auto& info) { return std::string(info.param); });
+                         byCaseName);
 
 TEST(Pictures, BlankPictureBoxesShowOnlyTheirWhiteBackground) {
     Driver& d = driver();

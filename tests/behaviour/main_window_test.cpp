@@ -2,49 +2,40 @@
 // keyboard.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
 #include <vector>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 
 namespace zoddle::testing {
 namespace {
 
 const std::vector<std::string> kDesignCaptions = {"Zoddle", "Quit", "Help", "About", "Minimize", "Options"};
 
-std::vector<std::string> mainCaptions(Driver& d) {
-    std::vector<std::string> captions;
-    for (const char* button : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"})
-        captions.push_back(d.caption("Form1", button));
-    return captions;
-}
-
 TEST(Start, OnlyTheMainWindowExistsShownActiveAndEnabledWithItsDesignCaptions) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     for (std::string_view window : kAllWindows) EXPECT_EQ(d.exists(window), window == "Form1") << window;
     EXPECT_TRUE(d.visible("Form1"));
     EXPECT_TRUE(d.enabled("Form1"));
     EXPECT_TRUE(d.active("Form1"));
     EXPECT_FALSE(d.minimized("Form1"));
     EXPECT_EQ(d.caption("Form1"), "Zoddle");
-    EXPECT_EQ(mainCaptions(d), kDesignCaptions);
+    EXPECT_EQ(mainButtonCaptions(d), kDesignCaptions);
     EXPECT_EQ(d.focused("Form1"), "Command1");
     EXPECT_FALSE(d.ended());
 }
 
 TEST(LargeButton, ClickAndEnterDoNothingVisibleButCreateTheOptionsWindowHidden) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.press("Form1", Key::Enter);
     d.click("Form1", "Command1");
     d.press("Form1", Key::Space);
     EXPECT_FALSE(d.ended());
     EXPECT_TRUE(d.visible("Form1"));
     EXPECT_TRUE(d.enabled("Form1"));
-    EXPECT_EQ(mainCaptions(d), kDesignCaptions);
+    EXPECT_EQ(mainButtonCaptions(d), kDesignCaptions);
     EXPECT_EQ(d.focused("Form1"), "Command1");
     // The Program Work rule read its setting: the Options window now exists, hidden, at design values.
     ASSERT_TRUE(d.exists("Form4"));
@@ -54,8 +45,7 @@ TEST(LargeButton, ClickAndEnterDoNothingVisibleButCreateTheOptionsWindowHidden) 
 }
 
 TEST(Quit, EndsTheProgramAndEveryWindowGoes) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.click("Form1", "Command2");
     EXPECT_TRUE(d.ended());
     EXPECT_FALSE(d.visible("Form1"));
@@ -65,8 +55,7 @@ TEST(Quit, EndsTheProgramAndEveryWindowGoes) {
 }
 
 TEST(Quit, ByKeyboardTabThenEnter) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.press("Form1", Key::Tab);
     EXPECT_EQ(d.focused("Form1"), "Command2");
     d.press("Form1", Key::Enter);
@@ -74,16 +63,14 @@ TEST(Quit, ByKeyboardTabThenEnter) {
 }
 
 TEST(CloseBox, OnTheMainWindowEndsTheProgramLikeQuit) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.closeBox("Form1");
     EXPECT_TRUE(d.ended());
     EXPECT_FALSE(d.visible("Form1"));
 }
 
 TEST(Minimize, MinimizesAndRestoringShowsTheWindowUnchanged) {
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     d.click("Form1", "Command5");
     EXPECT_TRUE(d.minimized("Form1"));
     EXPECT_FALSE(d.ended());
@@ -92,7 +79,7 @@ TEST(Minimize, MinimizesAndRestoringShowsTheWindowUnchanged) {
     EXPECT_TRUE(d.visible("Form1"));
     EXPECT_TRUE(d.enabled("Form1"));
     EXPECT_EQ(d.caption("Form1"), "Zoddle");
-    EXPECT_EQ(mainCaptions(d), kDesignCaptions);
+    EXPECT_EQ(mainButtonCaptions(d), kDesignCaptions);
 }
 
 struct FocusWalk {
@@ -101,9 +88,6 @@ struct FocusWalk {
     std::vector<Key> keys;
     std::vector<std::string> expected;  // focus after each key
 };
-
-// Failures name the case, not its bytes.
-void PrintTo(const FocusWalk& value, std::ostream* out) { *out << value.name; }
 
 class TabOrder : public ::testing::TestWithParam<FocusWalk> {};
 
@@ -139,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Command2", "Picture1", "Picture2", "Command3", "Picture3", "Command1"}},
         FocusWalk{"Readme", "Form5", std::vector<Key>(3, Key::Tab), {"Command1", "Picture1", "Text1"}},
         FocusWalk{"Prize", "Form6", std::vector<Key>(2, Key::ShiftTab), {"Picture1", "Picture2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 TEST(Escape, DoesNothingInAnyWindow) {
     Driver& d = driver();

@@ -2,21 +2,20 @@
 // widgets after real clicks.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tests/behaviour/roads.h"
+#include "tests/behaviour/cases.h"
+#include "tests/behaviour/steps.h"
 
 namespace zoddle::testing {
 namespace {
 
-const char* const kMainButtons[] = {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"};
-
+// The main window's title, then its buttons' captions.
 std::vector<std::string> mainCaptions(Driver& d) {
     std::vector<std::string> captions{d.caption("Form1")};
-    for (const char* button : kMainButtons) captions.push_back(d.caption("Form1", button));
+    for (std::string& button : mainButtonCaptions(d)) captions.push_back(std::move(button));
     return captions;
 }
 
@@ -26,9 +25,6 @@ struct Language {
     const char* option;
     std::vector<std::string> captions;
 };
-
-// Failures name the case, not its bytes.
-void PrintTo(const Language& value, std::ostream* out) { *out << value.name; }
 
 const Language kLanguages[] = {
     {"English", "Option1", {"Zoddle", "Zoddle", "Quit", "Help", "About", "Minimize", "Options"}},
@@ -43,23 +39,19 @@ const Language kLanguages[] = {
 class EachLanguage : public ::testing::TestWithParam<Language> {};
 
 TEST_P(EachLanguage, OkWritesItsCaptionSetAndEnablesTheMainWindow) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
-    d.click("Form4", GetParam().option);
-    d.click("Form4", "Command1");
+    Driver& d = freshRun();
+    chooseLanguage(d, GetParam().option);
     EXPECT_EQ(mainCaptions(d), GetParam().captions);
     EXPECT_FALSE(d.visible("Form4"));
     EXPECT_TRUE(d.enabled("Form1"));
 }
 
 TEST_P(EachLanguage, WithProgramWorkOffEveryButtonReadsQuitUnderTheLanguagesTitle) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", GetParam().option);
     d.click("Form4", "Check2");
-    d.click("Form4", "Command1");
+    closeWithOk(d, "Form4");
     const std::vector<std::string> expected = {GetParam().captions[0], "Quit", "Quit", "Quit", "Quit", "Quit", "Quit"};
     EXPECT_EQ(mainCaptions(d), expected);
     EXPECT_TRUE(d.enabled("Form1"));
@@ -67,17 +59,14 @@ TEST_P(EachLanguage, WithProgramWorkOffEveryButtonReadsQuitUnderTheLanguagesTitl
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, EachLanguage, ::testing::ValuesIn(kLanguages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         byCaseName);
 
 // Program Work off through Cancel: no caption changes, yet each of these buttons now ends the program.
 class ProgramWorkOff : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ProgramWorkOff, AfterCancelTheButtonEndsTheProgramInsteadOfItsAction) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
-    d.click("Form4", "Check2");
-    d.click("Form4", "Command2");
+    Driver& d = freshRun();
+    turnProgramWorkOffAndCancel(d);
     EXPECT_EQ(mainCaptions(d)[1], "Zoddle");
     EXPECT_EQ(d.caption("Form1", "Command2"), "Quit");
     EXPECT_TRUE(d.enabled("Form1"));
@@ -85,34 +74,32 @@ TEST_P(ProgramWorkOff, AfterCancelTheButtonEndsTheProgramInsteadOfItsAction) {
     d.click("Form1", GetParam());
     EXPECT_TRUE(d.ended());
     // Nothing after the rule ran: no window opened, nothing minimized.
-    for (const char* window : {"Form2", "Form3"}) EXPECT_FALSE(d.exists(window) && d.visible(window)) << window;
+    for (const char* window : {"Form2", "Form3"}) EXPECT_FALSE(shown(d, window)) << window;
     EXPECT_FALSE(d.visible("Form4"));
     EXPECT_FALSE(d.minimized("Form1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(MainButtons, ProgramWorkOff,
                          ::testing::Values("Command1", "Command3", "Command4", "Command5", "Command6"),
-                         [](const auto& info) { return std::string(info.param); });
+                         byCaseName);
 
 TEST(ProgramWork, QuitStillEndsWhenEveryButtonReadsQuit) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Check2");
-    d.click("Form4", "Command1");
+    closeWithOk(d, "Form4");
     ASSERT_EQ(d.caption("Form1", "Command5"), "Quit");
     d.click("Form1", "Command2");
     EXPECT_TRUE(d.ended());
 }
 
 TEST(ProgramWork, CheckingItAgainBeforeOkWritesTheLanguagesCaptions) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Option3");
     d.click("Form4", "Check2");
     d.click("Form4", "Check2");
-    d.click("Form4", "Command1");
+    closeWithOk(d, "Form4");
     EXPECT_EQ(mainCaptions(d), kLanguages[2].captions);
     EXPECT_EQ(d.value("Form4", "Check2"), 1);
     d.click("Form1", "Command1");
@@ -120,13 +107,9 @@ TEST(ProgramWork, CheckingItAgainBeforeOkWritesTheLanguagesCaptions) {
 }
 
 TEST(Options, OpeningDisablesTheMainWindowAndFocusesOk) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
-    EXPECT_TRUE(d.visible("Form4"));
-    EXPECT_TRUE(d.active("Form4"));
-    EXPECT_FALSE(d.enabled("Form1"));
-    EXPECT_EQ(d.focused("Form4"), "Command1");
+    Driver& d = freshRun();
+    openOptions(d);
+    expectOpenedOver(d, "Form4", "Form1", "Command1");
     // The design values.
     EXPECT_EQ(d.value("Form4", "Option1"), -1);
     for (const char* other : {"Option2", "Option3", "Option4", "Option5", "Option6"})
@@ -141,9 +124,8 @@ TEST(Options, OpeningDisablesTheMainWindowAndFocusesOk) {
 }
 
 TEST(Options, TheSixLanguagesAreOneGroup) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Option5");
     d.click("Form4", "Option2");
     EXPECT_EQ(d.value("Form4", "Option2"), -1);
@@ -162,31 +144,29 @@ TEST(Options, TheSixLanguagesAreOneGroup) {
 }
 
 TEST(Options, CancelWritesNothingButKeepsEveryChangeForTheNextOk) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Option4");
     d.click("Form4", "Check1");
     d.click("Form4", "Check3");
-    d.click("Form4", "Command2");
+    cancelOptions(d);
     EXPECT_EQ(mainCaptions(d), kLanguages[0].captions);
     EXPECT_FALSE(d.visible("Form4"));
     EXPECT_TRUE(d.enabled("Form1"));
     // Reopened, it shows every setting as left.
-    d.click("Form1", "Command6");
+    openOptions(d);
     EXPECT_EQ(d.value("Form4", "Option4"), -1);
     EXPECT_EQ(d.value("Form4", "Option1"), 0);
     EXPECT_EQ(d.value("Form4", "Check1"), 1);
     EXPECT_EQ(d.value("Form4", "Check2"), 1);
     EXPECT_EQ(d.value("Form4", "Check3"), 1);
-    d.click("Form4", "Command1");
+    closeWithOk(d, "Form4");
     EXPECT_EQ(mainCaptions(d), kLanguages[3].captions);
 }
 
 TEST(Options, OkWithEnglishAfterTheStartChangesNothing) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.press("Form4", Key::Enter);  // OK is the default button and has the focus
     EXPECT_EQ(mainCaptions(d), kLanguages[0].captions);
     EXPECT_FALSE(d.visible("Form4"));
@@ -194,9 +174,8 @@ TEST(Options, OkWithEnglishAfterTheStartChangesNothing) {
 }
 
 TEST(Options, EnterOnACheckBoxClicksOk) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Option6");
     d.press("Form4", Key::Enter);
     EXPECT_FALSE(d.visible("Form4"));
@@ -204,16 +183,15 @@ TEST(Options, EnterOnACheckBoxClicksOk) {
 }
 
 TEST(Options, TheCloseBoxActsAsCancelAndKeepsTheSettings) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Option2");
     d.click("Form4", "Check1");
     d.closeBox("Form4");
     EXPECT_FALSE(d.visible("Form4"));
     EXPECT_TRUE(d.enabled("Form1"));
     EXPECT_EQ(d.caption("Form1"), "Zoddle");
-    d.click("Form1", "Command6");
+    openOptions(d);
     EXPECT_EQ(d.value("Form4", "Option2"), -1);
     EXPECT_EQ(d.value("Form4", "Check1"), 1);
 }
@@ -224,15 +202,11 @@ struct Registration {
     MessageBoxSeen box;
 };
 
-// Failures name the case, not its bytes.
-void PrintTo(const Registration& value, std::ostream* out) { *out << value.name; }
-
 class RegistrationJoke : public ::testing::TestWithParam<Registration> {};
 
 TEST_P(RegistrationJoke, ShowsItsModalBoxAndChangesNothing) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Option3");
     bool cancelTookTheClick = true;
     d.whileNextMessageBoxIsUp([&] {
@@ -255,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Registration{"Register", "Command3", {"Weren't you listening?", "This program is freeware you dolt!"}},
         Registration{"Unregister", "Command4", {"Don't you EVER learn?", "Can you say 'bonehead'?"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 }  // namespace
 }  // namespace zoddle::testing

@@ -11,6 +11,9 @@ namespace zoddle::testing {
 
 enum class Key { Enter, Tab, ShiftTab, Escape, Left, Right, Up, Down, Space };
 
+// Every window of the program, by the name the driver takes.
+inline constexpr std::string_view kAllWindows[] = {"Form1", "Form2", "Form3", "Form4", "Form5", "Form6"};
+
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;

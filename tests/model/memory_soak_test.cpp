@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/behaviour/steps.h"
 #include "tests/driver/driver.h"
 
 #ifdef _WIN32
@@ -79,16 +80,15 @@ void openAndCloseEveryWindow(Driver& d, bool closeBoxes) {
         if (closeBoxes) d.closeBox(window);
         else d.click(window, button);
     };
-    d.click("Form1", "Command6");
+    openOptions(d);
     leave("Form4", "Command2");
-    d.click("Form1", "Command3");
+    openHelp(d);
     leave("Form3", "Command1");
-    d.click("Form1", "Command4");
-    d.click("Form2", "Command3");
+    openReadme(d);
     leave("Form5", "Command1");
     leave("Form2", "Command1");
-    d.click("Form1", "Command3");
-    d.doubleClick("Form3", "Picture1");
+    openHelp(d);
+    doubleClickHelpsCorner(d);
     d.closeBox("Form6");
     leave("Form3", "Command1");
 }
@@ -97,13 +97,12 @@ TEST(Soak, OpeningAndClosingEveryWindowKeepsMemoryFlat) {
     const char* asked = std::getenv("ZODDLE_SOAK_WINDOW_ROUNDS");
     if (asked == nullptr || *asked == '\0') GTEST_SKIP() << "set ZODDLE_SOAK_WINDOW_ROUNDS (make soak)";
     const long rounds = std::strtol(asked, nullptr, 10);
-    Driver& d = driver();
-    d.start();
+    Driver& d = freshRun();
     // Every window made and every picture decoded once before the first measurement; the prize needs
     // "Extended Dorl 2.0".
-    d.click("Form1", "Command6");
+    openOptions(d);
     d.click("Form4", "Check1");
-    d.click("Form4", "Command1");
+    closeWithOk(d, "Form4");
     for (int i = 0; i < 50; ++i) openAndCloseEveryWindow(d, i % 2 == 1);
     const Memory before = memoryNow();
     std::printf("memory soak: before %ld rounds: resident %s, heap in use %s\n", rounds,

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 #include "tests/qt/qt_widgets.h"
 #include "toolkit/window_description.h"
 
@@ -86,7 +88,7 @@ TEST_P(EveryControl, HasTheRoleAScreenReaderExpectsAndTheNameAUserReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EveryControl, ::testing::ValuesIn(kAllWindows),
-                         [](const auto& info) { return std::string(info.param); });
+                         byCaseName);
 
 // Pictures are named by what they show; the ones a user is told about by name.
 struct NamedPicture {
@@ -115,11 +117,8 @@ TEST(PictureNames, SayWhatThePictureShows) {
 }
 
 TEST(Names, FollowTheCaptionsTheProgramWrites) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
-    d.click("Form4", "Option3");  // German
-    d.click("Form4", "Command1");
+    Driver& d = freshRun();
+    chooseLanguage(d, "Option3");  // German
     EXPECT_EQ(nameOf("Form1", "Command1"), "Zoddelmann");
     EXPECT_EQ(nameOf("Form1", "Command3"), "\u00dcber");
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(windowWidget("Form1"));

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include "tests/behaviour/cases.h"
 #include "toolkit/qt/pictures.h"
 
 namespace zoddle::testing {
@@ -53,16 +54,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EverySize, ::testing::Values(16, 32, 48, 64, 128
 
 struct CarriedIcon {
     Picture picture;
-    const char* file;  // in assets/
+    const char* name;  // the icon file, in assets/
 };
-
-void PrintTo(const CarriedIcon& icon, std::ostream* out) { *out << icon.file; }
 
 class EveryIcon : public ::testing::TestWithParam<CarriedIcon> {};
 
 TEST_P(EveryIcon, ShowsThePixelsOfItsIconFile) {
     // Qt's image format plugin for icon files, asked explicitly.
-    QImage file(QStringLiteral(ZODDLE_SOURCE_DIR "/assets/%1").arg(QString::fromLatin1(GetParam().file)), "ico");
+    QImage file(QStringLiteral(ZODDLE_SOURCE_DIR "/assets/%1").arg(QString::fromLatin1(GetParam().name)), "ico");
     ASSERT_FALSE(file.isNull()) << "Qt cannot read the icon file";
     const QImage expected = file.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage shown = qt::pixmapFor(GetParam().picture).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

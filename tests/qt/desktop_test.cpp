@@ -14,14 +14,14 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 #include "tests/qt/qt_widgets.h"
 
 namespace zoddle::testing {
@@ -57,10 +57,7 @@ void pressKey(const char* key) {
 }
 
 void saveShot(const QImage& image, const std::string& name) {
-    if (const char* folder = std::getenv("ZODDLE_SCREENSHOTS")) {
-        std::filesystem::create_directories(folder);
-        image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-    }
+    if (const std::string file = screenshotFile(name); !file.empty()) image.save(QString::fromStdString(file));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -115,7 +112,6 @@ struct TitleCase {
     const char* title;
     const char* prompt;
 };
-void PrintTo(const TitleCase& value, std::ostream* out) { *out << value.name; }
 
 class MessageBoxTitle : public ::testing::TestWithParam<TitleCase> {};
 
@@ -193,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Fezz", "Form6", "Form6", "Command2", "Fezz", "Down with capitalism!"},
         TitleCase{"Orvel", "Form6", "Form6", "Command3", "Orvel", "No comment."},
         TitleCase{"Dorl", "Form6", "Form6", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 // ---------------------------------------------------------------------------------------------------
 // Every window has a fixed single border and a title bar with its caption and the close box alone: no
@@ -237,7 +233,6 @@ struct FrameCase {
     const char* window;
     const char* caption;  // in the title bar when the window first opens
 };
-void PrintTo(const FrameCase& value, std::ostream* out) { *out << value.window; }
 
 class WindowFrame : public ::testing::TestWithParam<FrameCase> {};
 
@@ -283,13 +278,12 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowFrame,
                          ::testing::Values(FrameCase{"Form1", "Zoddle"}, FrameCase{"Form2", "Zoddle v2.0"},
                                            FrameCase{"Form3", "You DO need help..."}, FrameCase{"Form4", "Options"},
                                            FrameCase{"Form5", "Readme"}, FrameCase{"Form6", "You win a prize!!!!"}),
-                         [](const auto& info) { return std::string(info.param.window); });
+                         byCaseName);
 
 // Without a minimize box, the main window's "Minimize" button still minimizes it, and the taskbar (which
 // asks the window manager to activate the window) brings it back as it was.
 TEST(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTaskbar) {
-    Driver& d = driver();
-    d.start();
+    freshRun();
     QWidget* main = windowWidget("Form1");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitUntil([&] { return framedAndActive(main); }));
@@ -327,7 +321,6 @@ struct HandOnCase {
     const char* clicked;   // disabled
     const char* afterTab;  // the control of the opened window that Tab moves the focus to
 };
-void PrintTo(const HandOnCase& value, std::ostream* out) { *out << value.name; }
 
 class ClickOnADisabledWindow : public ::testing::TestWithParam<HandOnCase> {};
 
@@ -359,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ClickOnADisabledWindow,
                                            HandOnCase{"MainUnderHelp", "Form3", "Form1", "Command2"},
                                            HandOnCase{"MainUnderAbout", "Form2", "Form1", "Command2"},
                                            HandOnCase{"AboutUnderReadme", "Form5", "Form2", "Command1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         byCaseName);
 
 // While a message box is up, a click on any window of the program brings the box back to the front and
 // the keyboard to it: Enter dismisses it.

@@ -5,11 +5,11 @@
 
 #include <QImage>
 #include <QWidget>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 #include "tests/qt/qt_widgets.h"
 
 namespace zoddle::testing {
@@ -20,7 +20,6 @@ struct DisabledCase {
     const char* opens;     // the window whose road leaves the other one disabled
     const char* disabled;  // the window left disabled
 };
-void PrintTo(const DisabledCase& value, std::ostream* out) { *out << value.name; }
 
 class DisabledWindow : public ::testing::TestWithParam<DisabledCase> {};
 
@@ -47,10 +46,8 @@ TEST_P(DisabledWindow, LooksAsItDidEnabled) {
     EXPECT_EQ(differing, 0) << "the first at " << firstX << "," << firstY << ": disabled "
                             << std::hex << disabled.pixel(firstX < 0 ? 0 : firstX, firstY < 0 ? 0 : firstY)
                             << ", enabled " << enabled.pixel(firstX < 0 ? 0 : firstX, firstY < 0 ? 0 : firstY);
-    if (const char* folder = std::getenv("ZODDLE_SCREENSHOTS")) {
-        std::filesystem::create_directories(folder);
-        disabled.save(QString::fromStdString(std::string(folder) + "/" + c.disabled + "-disabled-under-" + c.opens + ".png"));
-    }
+    if (const std::string file = screenshotFile(std::string(c.disabled) + "-disabled-under-" + c.opens); !file.empty())
+        disabled.save(QString::fromStdString(file));
 }
 
 // Clicks on the disabled window's controls do nothing: no window opens, nothing is checked, the
@@ -78,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, DisabledWindow,
                                            DisabledCase{"MainUnderHelp", "Form3", "Form1"},
                                            DisabledCase{"MainUnderAbout", "Form2", "Form1"},
                                            DisabledCase{"AboutUnderReadme", "Form5", "Form2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         byCaseName);
 
 }  // namespace
 }  // namespace zoddle::testing

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/qt/qt_widgets.h"
 
@@ -44,7 +45,7 @@ TEST_P(CarriedFace, EveryControlDrawsInTheLiberationSansTheProgramCarries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CarriedFace, ::testing::ValuesIn(kAllWindows),
-                         [](const auto& info) { return std::string(info.param); });
+                         byCaseName);
 
 // The face Qt gave fontconfig, read from the program's resources (fontconfig's set of added fonts).
 FcPattern* carriedFacePattern() {

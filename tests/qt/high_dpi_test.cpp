@@ -8,12 +8,12 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 #include "tests/qt/qt_widgets.h"
 #include "toolkit/qt/controls.h"
 #include "toolkit/window_description.h"
@@ -75,10 +75,8 @@ TEST_P(HighDpi, EveryWindowKeepsItsLayoutInProportionAndEveryCaptionFits) {
         EXPECT_NEAR(controlGrab.height(), widget->height() * scale_, 1.0);
     }
 
-    if (const char* folder = std::getenv("ZODDLE_SCREENSHOTS")) {
-        std::filesystem::create_directories(folder);
-        const std::string path = std::string(folder) + "/" + std::string(window) + "@" + scaleName(scale_) + "x.png";
-        EXPECT_TRUE(grab.save(QString::fromStdString(path)));
+    if (const std::string file = screenshotFile(std::string(window) + "@" + scaleName(scale_) + "x"); !file.empty()) {
+        EXPECT_TRUE(grab.save(QString::fromStdString(file)));
     }
 }
 
@@ -138,7 +136,7 @@ TEST_P(HighDpi, PicturesAreBlownUpWithHardEdges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HighDpi, ::testing::ValuesIn(kAllWindows),
-                         [](const auto& info) { return std::string(info.param); });
+                         byCaseName);
 
 }  // namespace
 }  // namespace zoddle::testing

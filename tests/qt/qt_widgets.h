@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
+#include "tests/behaviour/steps.h"
 
 namespace zoddle::testing {
 
@@ -35,11 +35,6 @@ inline QWidget* controlWidget(std::string_view window, std::string_view control)
     QWidget* widget = top == nullptr ? nullptr : top->findChild<QWidget*>(qs(control));
     if (widget == nullptr) ADD_FAILURE() << "no control " << control << " in " << window;
     return widget;
-}
-
-inline const WindowDescription& describe(std::string_view window) {
-    const WindowRegistry& windows = programWindows();
-    return windows.description(windows.slotOf(window));
 }
 
 }  // namespace zoddle::testing

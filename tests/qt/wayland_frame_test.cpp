@@ -10,7 +10,9 @@
 #include <QWindow>
 #include <string>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 #include "tests/qt/qt_widgets.h"
 #include "toolkit/qt/native_window.h"
 
@@ -96,9 +98,7 @@ TEST_F(WaylandFrame, TheMainWindowsTitlesOfEveryLanguageFit) {
     d.start();
     for (const auto& [option, title] : languages) {
         SCOPED_TRACE(std::string(title));
-        d.click("Form1", "Command6");
-        d.click("Form4", option);
-        d.click("Form4", "Command1");
+        chooseLanguage(d, option);
         EXPECT_EQ(utf8(nativeWindow("Form1")->shownTitle()), title);
     }
 }

@@ -11,27 +11,14 @@
 # by default the one beside PROGRAM).
 # Usage: check_files_and_connections.sh PROGRAM [OUTPUT_DIR [LAYOUT_POINTS]]   (the list seen is left in OUTPUT_DIR)
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/check_start.sh"
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 out=${2:-.}
 layout_points=${3:-$(dirname "$program")/layout_points}
 mkdir -p "$out"
-for tool in Xvfb xdotool strace; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb=""
-traced=""
-cleanup() {
-    [ -n "$traced" ] && kill "$traced" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/home"
-mkdir -m 700 "$work/run"
+need_tools Xvfb xdotool strace
+start_work traced
 "$layout_points" >"$work/points.txt"
 
 # A display of our own.
@@ -46,17 +33,6 @@ env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.U
     strace -f -qq -y -s 512 -e trace=file,network,mmap -e signal=none -o "$work/trace.log" "$program" &
 traced=$!
 
-window() {  # the shown window with this exact title
-    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
-}
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    echo "window '$1' did not go away" >&2
-    exit 1
-}
 point() {  # FORM CONTROL: the centre of the control in its window's client area, "x y"
     awk -v form="$1" -v control="$2" '$1 == form && $2 == control { print $3, $4; found = 1 }
         END { if (!found) exit 1 }' "$work/points.txt" || { echo "no control $2 in $1" >&2; exit 1; }

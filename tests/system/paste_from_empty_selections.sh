@@ -6,53 +6,15 @@
 # (read back from the outside with Ctrl+A, Ctrl+C) and the window's OK still closes it.
 # Usage: paste_from_empty_selections.sh PROGRAM SELECTION_OWNER
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/check_start.sh"
 program=$(realpath "$1")
 owner=$(realpath "$2")
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb=""
-running=""
-refusing=""
-stop() {  # pid variable name
-    local pid=${!1}
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    printf -v "$1" '%s' ""
-}
-cleanup() {
-    stop running
-    stop refusing
-    stop xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/home"
-mkdir -m 700 "$work/run"
+need_tools Xvfb xdotool
+start_work running refusing
 
 own_display "$work"
 export DISPLAY=$display
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-window() {  # the shown window with this exact title
-    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
-}
-gone() {
-    for _ in $(seq 60); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    return 1
-}
 click() {  # window, x, y in the window's client area (pixels at 96 dpi: twips / 15)
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }

@@ -7,35 +7,15 @@
 #   changes no folder (Qt would make the missing one, or TMPDIR/runtime-<user>, or correct the mode).
 # Usage: start_refusals.sh PROGRAM
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/check_start.sh"
 program=$(realpath "$1")
-for tool in Xvfb xdotool strace; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb=""
-running=""
-cleanup() {
-    [ -n "$running" ] && kill "$running" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-    [ -n "${dead_lock:-}" ] && rm -f "$dead_lock" || true
-}
-trap cleanup EXIT
-mkdir -p "$work/home"
-mkdir -m 700 "$work/run"
+need_tools Xvfb xdotool strace
+start_work running
 
 own_display "$work"
 # A display number no server has, far above those the tests' own servers take (each takes the lowest
 # free number), and held.
 hold_dead_display 990
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # name | environment (besides PATH, HOME, LANG) | words the one line must hold
 refusals=(

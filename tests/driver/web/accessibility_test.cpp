@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 #include "tests/driver/web/web_driver.h"
 
 namespace zoddle::testing {
@@ -62,8 +64,6 @@ struct Expected {
     std::vector<std::string> entries;  // role: name, each of which must be in the dialog
 };
 
-void PrintTo(const Expected& value, std::ostream* out) { *out << value.window; }
-
 class Accessibility : public ::testing::TestWithParam<Expected> {};
 
 TEST_P(Accessibility, EveryWindowIsADialogNamedByItsTitleWithNamedControls) {
@@ -100,12 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         Expected{"Form5", "Readme", {"textbox: Readme", "button: OK!"}},
         Expected{"Form6", "You win a prize!!!!", {"button: Dorl", "button: Fezz", "button: Ebrin",
                                                   "button: Orvel"}}),
-    [](const auto& info) { return std::string(info.param.window); });
+    byCaseName);
 
 TEST(Accessibility, AMessageBoxIsAModalAlertNamedByItsTitle) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     bool found = false;
     std::string description;
     d.whileNextMessageBoxIsUp([&] {

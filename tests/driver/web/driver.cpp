@@ -126,6 +126,11 @@ std::string js(std::string_view text) {
     return jsonString(text);
 }
 
+// The arguments (window, its taskbar button) for a script about the window on the page.
+std::string windowAndTask(std::string_view window) {
+    return "(__probe.win(" + js(window) + "), document.getElementById(" + js(std::string(window) + "-task") + "))";
+}
+
 class WebDriver final : public Driver {
 public:
     WebDriver() {
@@ -253,8 +258,8 @@ public:
     // On the desktop, or minimized: gone from the desktop with its taskbar button still there.
     bool visible(std::string_view window) override {
         return browser()
-            .evaluate("(function (w, t) { return !!w && (__probe.shown(w) || (!!t && __probe.shown(t))); })(__probe.win(" +
-                      js(window) + "), document.getElementById(" + js(std::string(window) + "-task") + "))")
+            .evaluate("(function (w, t) { return !!w && (__probe.shown(w) || (!!t && __probe.shown(t))); })" +
+                      windowAndTask(window))
             .boolean;
     }
     bool visible(std::string_view window, std::string_view control) override {
@@ -266,8 +271,8 @@ public:
     bool minimized(std::string_view window) override {
         // Gone from the desktop, its taskbar button still there.
         return browser()
-            .evaluate("(function (w, t) { return !__probe.shown(w) && !!t && __probe.shown(t); })(__probe.win(" +
-                      js(window) + "), document.getElementById(" + js(std::string(window) + "-task") + "))")
+            .evaluate("(function (w, t) { return !__probe.shown(w) && !!t && __probe.shown(t); })" +
+                      windowAndTask(window))
             .boolean;
     }
     bool active(std::string_view window) override {

@@ -2,13 +2,12 @@
 // taskbar strip, and the message box as drawn.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 #include "tests/driver/web/web_driver.h"
 
 namespace zoddle::testing {
@@ -32,9 +31,8 @@ void waitFor(Chromium& browser, const std::string& condition) {
 }
 
 void save(Chromium& browser, const char* name) {
-    const char* folder = std::getenv("ZODDLE_SCREENSHOTS");
-    if (folder == nullptr) return;
-    std::filesystem::create_directories(folder);
+    const std::string file = screenshotFile(name);
+    if (file.empty()) return;
     const Json shot = browser.call("Page.captureScreenshot", R"({"format":"png"})");
     // The protocol gives base64; the file viewer wants the bytes.
     static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -48,16 +46,14 @@ void save(Chromium& browser, const char* name) {
         count += 6;
         if (count >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFFu);
     }
-    std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << bytes;
+    std::ofstream(file, std::ios::binary) << bytes;
 }
 
 TEST(Page, SaysTheProgramHasEndedAndStartsItAgainFresh) {
     Driver& d = driver();
     Chromium& browser = webBrowser();
     d.start();
-    d.click("Form1", "Command6");
-    d.click("Form4", "Option3");
-    d.click("Form4", "Command1");
+    chooseLanguage(d, "Option3");
     ASSERT_EQ(d.caption("Form1"), "Zoddelmann");
     // The browser's tab and the taskbar strip follow the main window's title.
     EXPECT_EQ(browser.evaluate("document.title").string, "Zoddelmann");
@@ -66,7 +62,7 @@ TEST(Page, SaysTheProgramHasEndedAndStartsItAgainFresh) {
     ASSERT_TRUE(d.ended());
     EXPECT_EQ(browser.evaluate("document.getElementById('ended').innerText").string.find("Zoddle has ended."), 0u);
     EXPECT_EQ(browser.evaluate("document.querySelectorAll('#desktop .window, #taskbar .task').length").asInt(), 0);
-    save(browser, "ended.png");
+    save(browser, "ended");
     const Json again = centreOf(browser, "#start-again");
     ASSERT_NE(again.type, Json::Type::Null);
     clickAt(browser, again);
@@ -95,7 +91,7 @@ TEST(Page, TheTaskbarStripShowsTheWindowsThatHaveAButtonAndRestoresTheMinimizedO
     ASSERT_NE(task.type, Json::Type::Null);
     // The strip lies at the page's foot, under every window.
     EXPECT_GT(task["y"].number, browser.evaluate("innerHeight").number - 30);
-    save(browser, "taskbar.png");
+    save(browser, "taskbar");
     d.restore("Form1");
     EXPECT_FALSE(d.minimized("Form1"));
     EXPECT_TRUE(d.visible("Form1"));
@@ -108,7 +104,7 @@ TEST(Page, AMessageBoxLiesOverTheWholePageWithItsOkButtonFocused) {
     std::string focused;
     d.whileNextMessageBoxIsUp([&] {
         focused = browser.evaluate("document.activeElement.textContent").string;
-        save(browser, "message_box.png");
+        save(browser, "message_box");
     });
     d.click("Form6", "Command2");
     expectOneOkBox(d, "Fezz", "Down with capitalism!");

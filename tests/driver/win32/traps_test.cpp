@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
+#include "tests/behaviour/steps.h"
 #include "toolkit/picture_table.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
@@ -31,8 +34,6 @@ struct KeyInText {
     std::string added;   // what the key adds where the caret starts, at the beginning
     bool focusStays;
 };
-
-void PrintTo(const KeyInText& value, std::ostream* out) { *out << value.name; }
 
 class KeysInText : public ::testing::TestWithParam<KeyInText> {};
 
@@ -58,12 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyInText{"TabInHelp", "Form3", Key::Tab, kHelpText, "", false},
                       KeyInText{"EscapeInReadme", "Form5", Key::Escape, kReadmeDocument, "", true},
                       KeyInText{"EnterInReadme", "Form5", Key::Enter, kReadmeDocument, "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 TEST(Win32, AButtonFocusedByAClickDoesNotBecomeTheDefaultButton) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Command3");  // Register: a box, dismissed; the focus stays on the button
     ASSERT_EQ(d.messageBoxes().size(), 1u);
     ASSERT_EQ(d.focused("Form4"), "Command3");
@@ -81,9 +81,8 @@ TEST(Win32, AButtonFocusedByAClickDoesNotBecomeTheDefaultButton) {
 class KeyToDisabledWindow : public ::testing::TestWithParam<Key> {};
 
 TEST_P(KeyToDisabledWindow, DoesNothing) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Check2");
     ASSERT_FALSE(d.enabled("Form1"));
     ASSERT_EQ(d.focused("Form1"), "Command6");
@@ -95,23 +94,15 @@ TEST_P(KeyToDisabledWindow, DoesNothing) {
     EXPECT_EQ(d.value("Form4", "Check2"), 0);
 }
 
-std::string keyName(const ::testing::TestParamInfo<Key>& info) {
-    static const char* const names[] = {"Enter", "Tab", "ShiftTab", "Escape", "Left", "Right", "Up", "Down", "Space"};
-    return names[static_cast<int>(info.param)];
-}
-
 INSTANTIATE_TEST_SUITE_P(Win32, KeyToDisabledWindow,
                          ::testing::Values(Key::Enter, Key::Space, Key::Tab, Key::ShiftTab, Key::Right, Key::Escape),
-                         keyName);
+                         byCaseName);
 
 TEST(Win32, EndingTheProgramInAHandlerStopsThatHandlerAndLeavesTheProcessRunning) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
-    d.click("Form4", "Check2");
-    d.click("Form4", "Command2");
+    Driver& d = freshRun();
+    turnProgramWorkOffAndCancel(d);
     // Help: the Program Work rule ends the program; disabling Form1 and opening Help never happen.
-    d.click("Form1", "Command3");
+    openHelp(d);
     EXPECT_TRUE(d.ended());
     EXPECT_FALSE(d.exists("Form3"));
     EXPECT_TRUE(d.enabled("Form1"));
@@ -128,8 +119,6 @@ struct AltF4 {
     const char* name;
     bool optionsOpen;  // Alt+F4 goes to the Options window; otherwise to the main window behind it
 };
-
-void PrintTo(const AltF4& value, std::ostream* out) { *out << value.name; }
 
 class AltF4Closes : public ::testing::TestWithParam<AltF4> {};
 
@@ -155,9 +144,8 @@ void pressAltF4(HWND target) {
 HWND focusedControlOf(const char* window);
 
 TEST_P(AltF4Closes, TheWindowTheCloseBoxWayUnlessItIsDisabled) {
-    Driver& d = driver();
-    d.start();
-    d.click("Form1", "Command6");
+    Driver& d = freshRun();
+    openOptions(d);
     d.click("Form4", "Option3");
     ASSERT_EQ(d.focused("Form4"), "Option3");
     pressAltF4(focusedControlOf(GetParam().optionsOpen ? "Form4" : "Form1"));
@@ -170,7 +158,7 @@ TEST_P(AltF4Closes, TheWindowTheCloseBoxWayUnlessItIsDisabled) {
 
 INSTANTIATE_TEST_SUITE_P(Win32, AltF4Closes,
                          ::testing::Values(AltF4{"OnOptions", true}, AltF4{"OnTheDisabledMainWindow", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         byCaseName);
 
 BOOL CALLBACK collectProgramWindows(HWND window, LPARAM windows) {
     wchar_t name[64] = {};
@@ -184,30 +172,45 @@ BOOL CALLBACK collectChildren(HWND child, LPARAM children) {
     return TRUE;
 }
 
-// The native control the driver reports as focused in the window.
-HWND focusedControlOf(const char* window) {
-    const std::string name = driver().focused(window);
-    const WindowRegistry& windows = programWindows();
-    const int slot = windows.slotOf(window);
-    const int index = windows.controlIndex(slot, name);
+// The program's windows in this process, shown or not.
+std::vector<HWND> programWindowHandles() {
     std::vector<HWND> tops;
     EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&tops));
-    for (HWND top : tops)
-        if (HWND control = GetDlgItem(top, win32::kFirstControlId + index)) {
-            // Controls are numbered per window: the right window is the one whose title is its caption.
-            wchar_t title[128] = {};
-            GetWindowTextW(top, title, 128);
-            if (win32::narrow(title) == driver().caption(window)) return control;
-        }
-    return nullptr;
+    return tops;
+}
+
+// The window's handle: the program's window whose title is the window's caption as the driver reads it
+// (the shown one, should a hidden window have the same title).
+HWND handleOf(std::string_view window) {
+    const std::string caption = driver().caption(window);
+    HWND found = nullptr;
+    for (HWND top : programWindowHandles()) {
+        wchar_t title[128] = {};
+        GetWindowTextW(top, title, 128);
+        if (win32::narrow(title) != caption) continue;
+        if (IsWindowVisible(top)) return top;
+        found = top;
+    }
+    return found;
+}
+
+// The identifier of a control's native window: controls are numbered per window, in the table's order.
+int controlId(std::string_view window, std::string_view control) {
+    const WindowRegistry& windows = programWindows();
+    return win32::kFirstControlId + windows.controlIndex(windows.slotOf(window), control);
+}
+
+// The native control the driver reports as focused in the window.
+HWND focusedControlOf(const char* window) {
+    HWND top = handleOf(window);
+    return top == nullptr ? nullptr : GetDlgItem(top, controlId(window, driver().focused(window)));
 }
 
 TEST(Win32, NoControlHasTheIdentifierOfOkOrCancel) {
     Driver& d = driver();
     for (std::string_view window : kAllWindows) {
         openByClicking(d, window);
-        std::vector<HWND> windows;
-        EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&windows));
+        const std::vector<HWND> windows = programWindowHandles();
         ASSERT_FALSE(windows.empty());
         for (HWND top : windows) {
             std::vector<HWND> children;
@@ -225,19 +228,11 @@ TEST(Win32, NoControlHasTheIdentifierOfOkOrCancel) {
 // frame: the order of the window's children from the top, read back from Windows, checked pair by pair.
 TEST(Win32, ControlsAreStackedEarlierAboveLaterAndAFramesContentsAboveIt) {
     Driver& d = driver();
-    const WindowRegistry& windows = programWindows();
     for (std::string_view window : kAllWindows) {
         SCOPED_TRACE(std::string(window));
         openByClicking(d, window);
-        const WindowDescription& description = windows.description(windows.slotOf(window));
-        HWND top = nullptr;
-        std::vector<HWND> tops;
-        EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&tops));
-        for (HWND candidate : tops) {
-            wchar_t title[128] = {};
-            GetWindowTextW(candidate, title, 128);
-            if (win32::narrow(title) == d.caption(window)) top = candidate;
-        }
+        const WindowDescription& description = describe(window);
+        HWND top = handleOf(window);
         ASSERT_NE(top, nullptr);
         // height[i]: how many of the window's children lie above control i.
         std::vector<int> height(description.controls.size(), -1);
@@ -263,74 +258,6 @@ TEST(Win32, ControlsAreStackedEarlierAboveLaterAndAFramesContentsAboveIt) {
         }
     }
 }
-
-// The real program, in a process of its own: ways out that must end it with exit code 0, not with a
-// crash (an exception that crossed the system's frames) and not by hanging in its loop.
-struct WayOut {
-    const char* name;
-    void (*act)(HWND form1, HWND quit);
-};
-
-void PrintTo(const WayOut& value, std::ostream* out) { *out << value.name; }
-
-struct FindMainWindow {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK findMainWindow(HWND window, LPARAM search) {
-    auto* wanted = reinterpret_cast<FindMainWindow*>(search);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (process == wanted->process && std::wstring(name) == L"ZoddleWindow" && IsWindowVisible(window)) {
-        wanted->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-class ProgramProcess : public ::testing::TestWithParam<WayOut> {};
-
-TEST_P(ProgramProcess, EndsWithExitCodeZero) {
-    std::wstring command = L"\"" + win32::widen(ZODDLE_PROGRAM) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process))
-        << ZODDLE_PROGRAM;
-    FindMainWindow search{process.dwProcessId, nullptr};
-    for (int attempt = 0; attempt < 200 && search.found == nullptr; ++attempt) {
-        Sleep(50);
-        EnumWindows(findMainWindow, reinterpret_cast<LPARAM>(&search));
-    }
-    if (search.found != nullptr) {
-        const WindowRegistry& windows = programWindows();
-        const int quit = windows.controlIndex(windows.slotOf("Form1"), "Command2");
-        GetParam().act(search.found, GetDlgItem(search.found, win32::kFirstControlId + quit));
-    }
-    const DWORD waited = WaitForSingleObject(process.hProcess, 15000);
-    DWORD exitCode = 0xDEAD;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    ASSERT_NE(search.found, nullptr) << "the main window never showed";
-    EXPECT_EQ(waited, WAIT_OBJECT_0) << "still running";
-    EXPECT_EQ(exitCode, 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Win32, ProgramProcess,
-    ::testing::Values(WayOut{"Quit",
-                             [](HWND, HWND quit) {
-                                 PostMessageW(quit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-                                 PostMessageW(quit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-                             }},
-                      WayOut{"CloseBox", [](HWND form1, HWND) { PostMessageW(form1, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // The icon of a given width from the program's icon group, straight from the resources: the group's
 // directory names each image's size and resource number.
@@ -393,15 +320,9 @@ TEST(Win32, EveryWindowShowsTheIconDrawnForEachSize) {
     for (std::string_view window : kAllWindows) {
         SCOPED_TRACE(std::string(window));
         openByClicking(d, window);
-        std::vector<HWND> tops;
-        EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&tops));
-        HWND handle = nullptr;
-        for (HWND top : tops) {
-            wchar_t title[128] = {};
-            GetWindowTextW(top, title, 128);
-            if (IsWindowVisible(top) && win32::narrow(title) == d.caption(window)) handle = top;
-        }
+        HWND handle = handleOf(window);
         ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(IsWindowVisible(handle));
         // What the window shows: its own icons, or else its class's.
         auto smallIcon = reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_SMALL, 0));
         if (smallIcon == nullptr) smallIcon = reinterpret_cast<HICON>(GetClassLongPtrW(handle, GCLP_HICONSM));
@@ -437,7 +358,15 @@ public:
     OtherProcess(const OtherProcess&) = delete;
     OtherProcess& operator=(const OtherProcess&) = delete;
 
+    bool started() const { return started_; }
     bool running() const { return started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+    // Its exit code once it has ended by itself, waiting for that up to `milliseconds`; none while it runs.
+    std::optional<DWORD> exitCode(DWORD milliseconds) const {
+        if (!started_ || WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return std::nullopt;
+        DWORD code = 0;
+        if (!GetExitCodeProcess(process_.hProcess, &code)) return std::nullopt;
+        return code;
+    }
 
     // The program's top-level window with this title (shown or not), or the message box when the class
     // is the dialog class.
@@ -459,19 +388,22 @@ public:
         return box != nullptr && IsWindowVisible(box) ? box : nullptr;
     }
 
+    // The native window of a control of `form`, the window with this title.
+    HWND controlHandle(const std::wstring& title, const char* form, const char* control) const {
+        return GetDlgItem(window(title), controlId(form, control));
+    }
+
     // A click on a control of the window, as the mouse would send it; waits until until() holds.
     bool click(const std::wstring& title, const char* form, const char* control, const std::function<bool()>& until) {
-        const WindowRegistry& windows = programWindows();
-        const int index = windows.controlIndex(windows.slotOf(form), control);
-        HWND button = GetDlgItem(window(title), win32::kFirstControlId + index);
+        HWND button = controlHandle(title, form, control);
         if (button == nullptr) return false;
         PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
         return waitFor(until);
     }
 
-    static bool waitFor(const std::function<bool()>& condition) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
+        for (int waited = 0; waited < milliseconds; waited += 30) {
             if (condition()) return true;
             Sleep(30);
         }
@@ -502,6 +434,36 @@ private:
     PROCESS_INFORMATION process_{};
 };
 
+// The real program, in a process of its own: ways out that must end it with exit code 0, not with a
+// crash (an exception that crossed the system's frames) and not by hanging in its loop.
+struct WayOut {
+    const char* name;
+    void (*act)(HWND form1, HWND quit);
+};
+
+class ProgramProcess : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(ProgramProcess, EndsWithExitCodeZero) {
+    OtherProcess program;
+    ASSERT_TRUE(program.started()) << ZODDLE_PROGRAM;
+    ASSERT_TRUE(OtherProcess::waitFor([&] { return program.shown(L"Zoddle"); }, 10000))
+        << "the main window never showed";
+    GetParam().act(program.window(L"Zoddle"), program.controlHandle(L"Zoddle", "Form1", "Command2"));
+    const std::optional<DWORD> exitCode = program.exitCode(15000);
+    ASSERT_TRUE(exitCode.has_value()) << "still running";
+    EXPECT_EQ(*exitCode, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, ProgramProcess,
+    ::testing::Values(WayOut{"Quit",
+                             [](HWND, HWND quit) {
+                                 PostMessageW(quit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+                                 PostMessageW(quit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+                             }},
+                      WayOut{"CloseBox", [](HWND form1, HWND) { PostMessageW(form1, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+    byCaseName);
+
 // A disabled or hidden window takes no input of any kind: a close request sent to it by another program
 // (or the taskbar) does nothing, whether it comes as WM_CLOSE or as the system menu's Close.
 struct CloseRequest {
@@ -513,8 +475,6 @@ struct CloseRequest {
                                               // unless it was hidden)
     bool boxAfter;                           // a message box still up
 };
-
-void PrintTo(const CloseRequest& value, std::ostream* out) { *out << value.name; }
 
 void openOptions(OtherProcess& p) {
     p.click(L"Zoddle", "Form1", "Command6", [&] { return p.shown(L"Options") && !p.enabled(L"Zoddle"); });
@@ -578,7 +538,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Help was left for About: its close handler would enable the main window behind About.
         CloseRequest{"HiddenHelpWhileAbout", openAboutFromHelp, L"You DO need help...", false,
                      {L"Zoddle", L"Zoddle v2.0"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    byCaseName);
 
 // After a refused close request the windows' rules still hold: Readme's OK enables About again, and
 // About's OK the main window.
@@ -634,16 +594,9 @@ TEST(Win32, ADoubleClickOnAPictureBoxBorderIsTheBoxs) {
     Driver& d = driver();
     openByClicking(d, "Form2");
     ASSERT_TRUE(d.visible("Form2", "Picture2"));
-    const WindowRegistry& windows = programWindows();
-    const int index = windows.controlIndex(windows.slotOf("Form2"), "Picture2");
-    std::vector<HWND> tops;
-    EnumThreadWindows(GetCurrentThreadId(), collectProgramWindows, reinterpret_cast<LPARAM>(&tops));
-    HWND picture = nullptr;
-    for (HWND top : tops) {
-        wchar_t title[128] = {};
-        GetWindowTextW(top, title, 128);
-        if (win32::narrow(title) == "Zoddle v2.0") picture = GetDlgItem(top, win32::kFirstControlId + index);
-    }
+    HWND about = handleOf("Form2");
+    ASSERT_NE(about, nullptr);
+    HWND picture = GetDlgItem(about, controlId("Form2", "Picture2"));
     ASSERT_NE(picture, nullptr);
     RECT box;
     GetWindowRect(picture, &box);

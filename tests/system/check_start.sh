@@ -1,0 +1,64 @@
+# shellcheck shell=bash
+# Sourced by the system checks: what each of them starts with, and the display helpers of own_display.sh.
+#   need_tools TOOL...     stops the check, naming the tool, when one is not installed
+#   start_work [NAME...]   sets work to a new folder holding a home (work/home) and a runtime folder only
+#                          its owner may enter (work/run); at exit stops the processes whose ids the
+#                          variables NAME... and xvfb hold (each set to "" here), releases a display held
+#                          with hold_dead_display, and removes the folder
+#   stop NAME              ends the process whose id the variable NAME holds, waits for it, empties NAME
+#   fail MESSAGE...        reports a failed check and counts it in failures
+#   window TITLE           the id of the shown window whose title is TITLE (a pattern), once there is one
+#   gone TITLE             waits for the window with that title to go; fails, saying so, if it stays
+. "$(dirname "${BASH_SOURCE[0]}")/own_display.sh"
+
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null ||
+            { echo "missing $tool (scripts/install-deps.sh linux installs it)" >&2; exit 1; }
+    done
+}
+
+stop() {
+    local pid=${!1}
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    printf -v "$1" '%s' ""
+}
+
+start_work() {
+    stopped_at_exit=("$@" xvfb)
+    local name
+    for name in "${stopped_at_exit[@]}"; do printf -v "$name" '%s' ""; done
+    work=$(mktemp -d)
+    trap finish_work EXIT
+    mkdir -p "$work/home"
+    mkdir -m 700 "$work/run"
+}
+
+finish_work() {
+    local name
+    for name in "${stopped_at_exit[@]}"; do stop "$name"; done
+    rm -rf "$work"
+    [ -n "${dead_lock:-}" ] && rm -f "$dead_lock" || true
+}
+
+window() {
+    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    echo "window '$1' did not go away" >&2
+    return 1
+}
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
