@@ -1,6 +1,5 @@
-// Smaller stand-ins, linked into the program itself, for two pieces of the static C++ runtime that
-// would otherwise bring most of the runtime's code into the executable, whose pages Wine maps in at
-// start:
+// Smaller stand-ins, linked into the program itself, for pieces of the static C++ runtime that would
+// otherwise bring much of the runtime's code into the executable, whose pages Wine maps in at start:
 // - the default terminate handler, which names the uncaught exception's type through the runtime's
 //   demangler (about 60 kB with its unwind tables); this one says it in one plain line;
 // - the functions the standard containers call to throw on a misuse (a length or an index out of range,
@@ -9,10 +8,19 @@
 //   (about 80 kB). These throw a small exception of their own instead; nothing in the program catches
 //   any of those types by name (window procedures and the event loop catch everything, as before), so
 //   what happens on such a fault is the same.
+// - the POSIX threads library (winpthreads, about 32 kB), which the runtime built for POSIX threads calls
+//   for its few locks and its thread-local exception state: once-only initialisation, mutexes, one
+//   condition and thread-local keys. These are the same on Windows' own primitives (one-time
+//   initialisation, critical sections, condition variables, TLS slots), safe on any thread as
+//   the library's are. The program runs on one thread; a key's destructor (the runtime's, freeing a
+//   thread's exception state when the thread ends) is not called, as only the last thread ends here.
 // The names are the runtime's; an executable's own definitions are found before its static libraries,
 // and the runtime's objects that define them are then never pulled in.
 #include <windows.h>
 
+#include <pthread.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -50,3 +58,126 @@ namespace std {
 [[noreturn]] void __throw_logic_error(const char*) { throw ContainerMisuse(); }
 
 }  // namespace std
+
+namespace {
+
+// A mutex or condition slot set up statically holds one of winpthreads' initialisers (-1 a plain mutex
+// or a condition, -2 an error-checking and -3 a recursive mutex); its lock or condition is made when it
+// is first used.
+bool made(intptr_t slot) {
+    return slot != 0 && (slot > 0 || slot < PTHREAD_RECURSIVE_MUTEX_INITIALIZER);
+}
+
+// Every mutex is a critical section, which may be taken again by the thread that holds it: that serves
+// plain mutexes and the runtime's recursive one (held across nested initialisations of local statics).
+// The new object goes into the slot with one atomic exchange, so two threads that make one at the same
+// moment agree on the one kept.
+CRITICAL_SECTION* lockIn(pthread_mutex_t* mutex) {
+    auto* const place = reinterpret_cast<void* volatile*>(mutex);
+    void* seen = *place;
+    if (made(reinterpret_cast<intptr_t>(seen))) return static_cast<CRITICAL_SECTION*>(seen);
+    auto* lock = static_cast<CRITICAL_SECTION*>(HeapAlloc(GetProcessHeap(), 0, sizeof(CRITICAL_SECTION)));
+    if (lock == nullptr) return nullptr;
+    InitializeCriticalSection(lock);
+    void* before = InterlockedCompareExchangePointer(place, lock, seen);
+    if (before == seen) return lock;
+    DeleteCriticalSection(lock);
+    HeapFree(GetProcessHeap(), 0, lock);
+    return static_cast<CRITICAL_SECTION*>(before);
+}
+
+// Zeroed memory is a condition nobody waits on.
+CONDITION_VARIABLE* conditionIn(pthread_cond_t* condition) {
+    auto* const place = reinterpret_cast<void* volatile*>(condition);
+    void* seen = *place;
+    if (made(reinterpret_cast<intptr_t>(seen))) return static_cast<CONDITION_VARIABLE*>(seen);
+    void* fresh = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(CONDITION_VARIABLE));
+    if (fresh == nullptr) return nullptr;
+    void* before = InterlockedCompareExchangePointer(place, fresh, seen);
+    if (before == seen) return static_cast<CONDITION_VARIABLE*>(fresh);
+    HeapFree(GetProcessHeap(), 0, fresh);
+    return static_cast<CONDITION_VARIABLE*>(before);
+}
+
+BOOL CALLBACK runOnce(PINIT_ONCE, PVOID function, PVOID*) {
+    reinterpret_cast<void (*)()>(function)();
+    return TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+static_assert(sizeof(pthread_once_t) == sizeof(INIT_ONCE) && PTHREAD_ONCE_INIT == 0,
+              "a once flag is a one-time initialisation record, zero before it has run");
+
+int pthread_once(pthread_once_t* once, void (*function)()) {
+    return InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(once), runOnce, reinterpret_cast<PVOID>(function),
+                               nullptr)
+               ? 0
+               : EINVAL;
+}
+
+int pthread_mutex_init(pthread_mutex_t* mutex, const pthread_mutexattr_t*) {
+    *mutex = PTHREAD_MUTEX_INITIALIZER;  // the lock is made when first taken
+    return 0;
+}
+
+int pthread_mutex_destroy(pthread_mutex_t* mutex) {
+    if (made(*mutex)) {
+        auto* lock = reinterpret_cast<CRITICAL_SECTION*>(*mutex);
+        DeleteCriticalSection(lock);
+        HeapFree(GetProcessHeap(), 0, lock);
+    }
+    *mutex = PTHREAD_MUTEX_INITIALIZER;
+    return 0;
+}
+
+int pthread_mutex_lock(pthread_mutex_t* mutex) {
+    CRITICAL_SECTION* lock = lockIn(mutex);
+    if (lock == nullptr) return ENOMEM;
+    EnterCriticalSection(lock);
+    return 0;
+}
+
+int pthread_mutex_unlock(pthread_mutex_t* mutex) {
+    if (!made(*mutex)) return EPERM;  // never taken
+    LeaveCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(*mutex));
+    return 0;
+}
+
+int pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mutex) {
+    CONDITION_VARIABLE* waitable = conditionIn(condition);
+    if (waitable == nullptr) return ENOMEM;
+    if (!made(*mutex)) return EPERM;  // the caller holds the mutex, so it was made
+    SleepConditionVariableCS(waitable, reinterpret_cast<CRITICAL_SECTION*>(*mutex), INFINITE);
+    return 0;
+}
+
+int pthread_cond_broadcast(pthread_cond_t* condition) {
+    CONDITION_VARIABLE* waitable = conditionIn(condition);
+    if (waitable == nullptr) return ENOMEM;
+    WakeAllConditionVariable(waitable);
+    return 0;
+}
+
+int pthread_key_create(pthread_key_t* key, void (*)(void*)) {
+    const DWORD slot = TlsAlloc();
+    if (slot == TLS_OUT_OF_INDEXES) return EAGAIN;
+    *key = slot;
+    return 0;
+}
+
+void* pthread_getspecific(pthread_key_t key) {
+    // Asked for in the middle of a throw; the thread's last error stays what it was.
+    const DWORD error = GetLastError();
+    void* value = TlsGetValue(key);
+    SetLastError(error);
+    return value;
+}
+
+int pthread_setspecific(pthread_key_t key, const void* value) {
+    return TlsSetValue(key, const_cast<void*>(value)) ? 0 : ENOMEM;
+}
+
+}  // extern "C"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built program as a file: its version record reads as the program's, and it needs no DLL but the
-# system's (the C++ runtime, libgcc and winpthread are linked in), and without the runtime pieces it
-# replaces with smaller ones.
+# system's (the C++ runtime and libgcc are linked in), and without the runtime pieces it replaces with
+# smaller ones (toolkit/win32/lean_runtime.cpp).
 # Usage: check_executable.sh "build/win32/Zoddle 32.exe"
 set -euo pipefail
 exe=$1
@@ -51,6 +51,7 @@ terminate handler that names the exception with the demangler|terminate called a
 reference-counted string|_S_construct null not valid
 random device, pulled in with the strings|random_device
 formatted output of mingw-w64|(null)
+POSIX threads library (winpthreads)|winpthreads/src/
 PIECES
 LC_ALL=C grep -aqF "terminated by an exception nothing caught" "$exe" ||
     fail "the program's own terminate handler is not linked in"
