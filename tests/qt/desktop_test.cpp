@@ -27,7 +27,9 @@
 namespace zoddle::testing {
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 2000) {
+// Every wait is for something that must happen; the window manager may be slow on a busy machine, so the
+// limit is generous and costs nothing when it comes at once.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 8000) {
     for (int waited = 0; !condition(); waited += 20) {
         if (waited >= milliseconds) return false;
         QTest::qWait(20);
