@@ -1190,6 +1190,8 @@ Step pick(const std::vector<std::pair<Step, int>>& options, std::uint64_t& r) {
 
 // A fixed road instead of a random walk: steps separated by ";", each one of
 //   click FORM CONTROL      (at the control's centre)
+//   click FORM at X,Y       (client pixels of the window, as a shortened walk prints them)
+//   double-click FORM CONTROL, double-click FORM at X,Y  (under the double-click interval)
 //   close FORM              (the window manager's close request)
 //   alt-f4 FORM
 //   key FORM KEY            (KEY as the walk names it: Enter, Space, Tab, Shift+Tab, Escape, ...)
@@ -1218,11 +1220,22 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
         }
         Step s;
         s.window = words[1];
-        if (verb == "click" && words.size() == 3 && expectedControl(s.window, words[2]) != nullptr) {
+        int x = 0, y = 0, used = 0;
+        const bool atPoint = words.size() == 4 && words[2] == "at" &&
+                             std::sscanf(words[3].c_str(), "%d,%d%n", &x, &y, &used) == 2 &&
+                             used == static_cast<int>(words[3].size());
+        if ((verb == "click" || verb == "double-click") && atPoint) {
+            s.what = verb == "click" ? Do::Click : Do::DoubleClick;
+            s.x = x;
+            s.y = y;
+            s.gapMs = 100;  // well under any double-click interval
+        } else if ((verb == "click" || verb == "double-click") && words.size() == 3 &&
+                   expectedControl(s.window, words[2]) != nullptr) {
             const PixelRect area = pixelArea(s.window, *expectedControl(s.window, words[2]));
-            s.what = Do::Click;
+            s.what = verb == "click" ? Do::Click : Do::DoubleClick;
             s.x = area.x + area.width / 2;
             s.y = area.y + area.height / 2;
+            s.gapMs = 100;
         } else if (verb == "two-slow-clicks" && words.size() == 3 && expectedControl(s.window, words[2]) != nullptr) {
             const PixelRect area = pixelArea(s.window, *expectedControl(s.window, words[2]));
             s.what = Do::TwoSlowClicks;
