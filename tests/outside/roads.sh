@@ -22,6 +22,8 @@ roads=(
     # Two slow clicks on the About corner picture swap nothing, and neither does a click after them.
     "click Form1 Command4; two-slow-clicks Form2 Picture2; click Form2 Picture2; click Form2 Command1"
 )
+# Captions and check states are read from outside after every step (OUTSIDE_READ_EVERY= turns it off).
+export OUTSIDE_READ_EVERY=${OUTSIDE_READ_EVERY-1}
 args=()
 for road in "${roads[@]}"; do args+=(--road "$road"); done
 exec "$here/run.sh" "$@" "${args[@]}"
