@@ -1238,15 +1238,31 @@ private:
         const std::string focused = focusOf(window);
         const std::optional<std::string> expected = model_.copyAll(window, focused);
         if (!expected) return std::nullopt;  // not in a text box: the clipboard stays as it was
+        const Held heldBefore = clipboard_;
         clipboard_ = Held::Unknown;
         std::optional<std::string> read;
+        bool copied = false;
         const auto began = Clock::now();
         // The program takes the clipboard a moment after the keys.
         while (secondsSince(began) < (options_.ownFrame ? 3.0 : 1.5)) {
             read = readClipboard(1000);
-            if (read && (!holder.connection || XGetSelectionOwner(dpy, aClipboard) != holder.window)) break;
+            copied = read && (!holder.connection || XGetSelectionOwner(dpy, aClipboard) != holder.window);
+            if (copied) break;
             waitMs(20);
         }
+        // Select-all and copy in an empty box select nothing and copy nothing, on every toolkit: the
+        // clipboard keeps what it held. That is the answer only when the box may be empty now.
+        if (!copied && window == "Form3") {
+            TextBoxState& help = model_.helpText();
+            if (!helpKnown_ || (help.pending ? matchesEdit(*help.pending, "") : help.text.empty())) {
+                help.text.clear();
+                help.pending.reset();
+                helpKnown_ = true;
+                clipboard_ = heldBefore;
+                return std::nullopt;
+            }
+        }
+        if (!copied) read.reset();
         if (!read) return Mismatch{window + ".Text1.copied", "the text", "nothing on the clipboard"};
         // Line ends on the X clipboard are the toolkit's; in the text box they are carriage return and
         // line feed.
@@ -1448,6 +1464,7 @@ Step pick(const std::vector<std::pair<Step, int>>& options, std::uint64_t& r) {
 // A fixed road instead of a random walk: steps separated by ";", each one of
 //   click FORM CONTROL      (at the control's centre)
 //   click FORM at X,Y       (client pixels of the window, as a shortened walk prints them)
+//   copy-all FORM           (Ctrl+A Ctrl+C, then what the clipboard holds is checked)
 //   double-click FORM CONTROL, double-click FORM at X,Y  (under the double-click interval)
 //   close FORM              (the window manager's close request)
 //   alt-f4 FORM
@@ -1501,6 +1518,8 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
             s.gapMs = 900;  // slower than any double-click interval
         } else if (verb == "close" && words.size() == 2) {
             s.what = Do::CloseRequest;
+        } else if (verb == "copy-all" && words.size() == 2) {
+            s.what = Do::CopyAll;
         } else if (verb == "alt-f4" && words.size() == 2) {
             s.what = Do::AltF4;
         } else if (verb == "key" && words.size() == 3) {

@@ -53,8 +53,14 @@ case $build in
         mkdir -p -m 700 "$XDG_RUNTIME_DIR"
         if [ -n "${OUTSIDE_READ_EVERY:-}" ]; then
             export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-            # The session bus starts the accessibility bus on the first request for it.
+            # The accessibility bus is up before the program starts, as on a desktop session: a program
+            # that asks for it while it is still starting waits for it a long time.
             dbus-run-session -- bash -c '/usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
+                for _ in $(seq 200); do
+                    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+                        >/dev/null 2>&1 && break
+                    sleep 0.05
+                done
                 "$@"; status=$?; kill $launcher 2>/dev/null; wait $launcher 2>/dev/null; exit $status' session \
                 "$user" --name "Qt on X11" --reader "/usr/bin/python3 $here/atspi_reader.py" \
                 --read-every "$OUTSIDE_READ_EVERY" "$@" -- "$program"
