@@ -868,6 +868,11 @@ private:
                 const ExpectedControl* from = hit(s, s.x, s.y);
                 const ExpectedControl* to = hit(s, s.x2, s.y2);
                 if (from && from->kind == Kind::TextBox) {
+                    // A drag that starts in selected text moves that text to where it ends, in an editable
+                    // box of a toolkit that allows it (Qt's do, a Windows edit control does not); whether it
+                    // started in the selection the model cannot tell.
+                    if (s.window == "Form3" && model_.window(s.window).enabled && model_.helpText().selectionPossible)
+                        helpUnknown();
                     model_.click(s.window, from->name);
                     if (s.window == "Form3" && model_.window(s.window).enabled) model_.helpText().selectionPossible = true;
                     afterTextBoxPress(s, from, s.x, s.y);
@@ -1465,6 +1470,7 @@ Step pick(const std::vector<std::pair<Step, int>>& options, std::uint64_t& r) {
 //   click FORM CONTROL      (at the control's centre)
 //   click FORM at X,Y       (client pixels of the window, as a shortened walk prints them)
 //   copy-all FORM           (Ctrl+A Ctrl+C, then what the clipboard holds is checked)
+//   drag FORM from X,Y to X,Y
 //   double-click FORM CONTROL, double-click FORM at X,Y  (under the double-click interval)
 //   close FORM              (the window manager's close request)
 //   alt-f4 FORM
@@ -1518,6 +1524,10 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
             s.gapMs = 900;  // slower than any double-click interval
         } else if (verb == "close" && words.size() == 2) {
             s.what = Do::CloseRequest;
+        } else if (verb == "drag" && words.size() == 6 && words[2] == "from" && words[4] == "to" &&
+                   std::sscanf(words[3].c_str(), "%d,%d", &s.x, &s.y) == 2 &&
+                   std::sscanf(words[5].c_str(), "%d,%d", &s.x2, &s.y2) == 2) {
+            s.what = Do::Drag;
         } else if (verb == "copy-all" && words.size() == 2) {
             s.what = Do::CopyAll;
         } else if (verb == "alt-f4" && words.size() == 2) {

@@ -57,8 +57,14 @@ case $build in
             # that asks for it while it is still starting waits for it a long time.
             dbus-run-session -- bash -c '/usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
                 for _ in $(seq 200); do
-                    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-                        >/dev/null 2>&1 && break
+                    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+                        org.a11y.Bus.GetAddress 2>/dev/null) && address=${address//[[:space:]]/} && break
+                    sleep 0.05
+                done
+                # And its registry, which the bus starts on the first call for it.
+                for _ in $(seq 200); do
+                    dbus-send --bus="$address" --print-reply --dest=org.a11y.atspi.Registry \
+                        /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
                     sleep 0.05
                 done
                 "$@"; status=$?; kill $launcher 2>/dev/null; wait $launcher 2>/dev/null; exit $status' session \
