@@ -37,11 +37,11 @@ run-win32: build-win32
 	./scripts/wine.sh run "build/win32/Zoddle 32.exe"
 
 # The Win32 suite under Wine, then the random user from the outside against the Win32 build (a Linux
-# program: it comes with the Linux build).
+# program: it comes with the Linux build), the captions and check states read from outside on every step.
 OUTSIDE_SECONDS ?= 75
 test-win32: build-win32 build
 	./scripts/wine.sh ctest --preset win32 -j 1
-	./tests/outside/run.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe" \
+	OUTSIDE_READ_EVERY=1 ./tests/outside/run.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe" \
 		--seeds 1,2,3,4,5 --seconds $(OUTSIDE_SECONDS) --report build/win32/tests
 	./tests/outside/roads.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe"
 

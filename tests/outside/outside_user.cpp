@@ -9,12 +9,14 @@
 // A failing walk is shortened from a fresh start, as the in-process random user does.
 //
 //   outside_user [--seeds 1,2,3] [--actions N] [--seconds S] [--double-click-ms MS] [--own-frame]
-//                [--name NAME] [--report DIR] [--road STEPS] -- COMMAND [ARGS...]
+//                [--name NAME] [--report DIR] [--road STEPS] [--reader COMMAND [--read-every N]] -- COMMAND [ARGS...]
 //
 // DISPLAY must name a display with a window manager (tests/outside/run.sh makes one). --own-frame: the
 // program draws its own title bars inside its top-level X windows (Wine). Exits 1 on a mismatch, and also
 // when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
-// start of the program, instead of the random walks (see parseRoad).
+// start of the program, instead of the random walks (see parseRoad). --reader: a helper that reads the captions
+// and check states from outside (see Reader), every N steps (10), at the end of every walk and on every step
+// of a road or a replay.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -59,6 +61,8 @@ struct Options {
     std::string name = "program";
     std::string reportDir;
     std::vector<std::string> roads;  // fixed roads instead of the random walks
+    std::string reader;              // a command that reads captions and states (see Reader)
+    int readEvery = 10;              // steps between two readings of a walk
     std::vector<std::string> command;
 };
 
@@ -230,6 +234,171 @@ struct SelectionHolder {
 };
 
 SelectionHolder holder;
+
+// ---------------------------------------------------------------------------------------------------------
+// Captions and states, read from outside by a helper that stays up beside the program: on Win32 a program
+// in the same Wine session that reads the windows through the system's own calls (window_reader.exe), on
+// Qt the accessibility tree over AT-SPI (atspi_reader.py). Each answers "read PID" with lines
+//   window TAB title TAB enabled TAB minimized
+//   control TAB kind TAB left TAB top TAB width TAB height TAB visible TAB enabled TAB check TAB text
+// and "end" (rectangles on the screen, check 0 or 1 for check boxes and option buttons, -1 otherwise).
+
+void pump();
+
+struct ReadControl {
+    std::string kind, text;
+    int x = 0, y = 0, width = 0, height = 0, check = -1;
+    bool visible = false, enabled = false;
+};
+struct ReadWindow {
+    std::string title;
+    bool enabled = false, minimized = false;
+    std::vector<ReadControl> controls;
+};
+
+std::string unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+    }
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0;;) {
+        const std::size_t tab = line.find('\t', at);
+        out.push_back(unescaped(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at)));
+        if (tab == std::string::npos) return out;
+        at = tab + 1;
+    }
+}
+
+class Reader {
+public:
+    ~Reader() { stop(); }
+    bool wanted() const { return !command_.empty(); }
+    void use(const std::string& command) { command_ = command; }
+
+    // The windows as the helper reads them now; nullopt, with the reason, when it gave no answer.
+    std::optional<std::vector<ReadWindow>> read(pid_t program, std::string& error) {
+        if (pid_ <= 0 && !start(error)) return std::nullopt;
+        const std::string ask = "read " + std::to_string(program) + "\n";
+        if (write(to_, ask.data(), ask.size()) != static_cast<ssize_t>(ask.size())) {
+            error = "the reader has gone";
+            stop();
+            return std::nullopt;
+        }
+        std::vector<ReadWindow> windows;
+        // The first answer may wait for the helper to start (Wine, python and the bus).
+        const auto until = Clock::now() + std::chrono::seconds(answered_ ? 10 : 40);
+        while (true) {
+            std::string line;
+            if (!nextLine(line, until)) {
+                error = "the reader did not answer";
+                stop();
+                return std::nullopt;
+            }
+            if (line == "end") break;
+            const std::vector<std::string> f = fields(line);
+            if (f[0] == "error") {
+                error = f.size() > 1 ? f[1] : "the reader could not read";
+                // The rest of the answer is read all the same.
+                continue;
+            }
+            if (f[0] == "window" && f.size() >= 4) {
+                windows.push_back({f[1], f[2] == "1", f[3] == "1", {}});
+            } else if (f[0] == "control" && f.size() >= 10 && !windows.empty()) {
+                ReadControl c;
+                c.kind = f[1];
+                c.x = std::atoi(f[2].c_str());
+                c.y = std::atoi(f[3].c_str());
+                c.width = std::atoi(f[4].c_str());
+                c.height = std::atoi(f[5].c_str());
+                c.visible = f[6] == "1";
+                c.enabled = f[7] == "1";
+                c.check = std::atoi(f[8].c_str());
+                c.text = f[9];
+                windows.back().controls.push_back(std::move(c));
+            }
+        }
+        answered_ = true;
+        if (!error.empty()) return std::nullopt;
+        return windows;
+    }
+
+private:
+    bool start(std::string& error) {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+            error = "no pipe for the reader";
+            return false;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl("/bin/sh", "sh", "-c", command_.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        to_ = toChild[1];
+        from_ = fromChild[0];
+        buffer_.clear();
+        return true;
+    }
+
+    void stop() {
+        if (to_ >= 0) close(to_);
+        if (from_ >= 0) close(from_);
+        to_ = from_ = -1;
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    bool nextLine(std::string& line, Clock::time_point until) {
+        while (true) {
+            const std::size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                line = buffer_.substr(0, end);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                buffer_.erase(0, end + 1);
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{from_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(std::min<long long>(left, 50))) <= 0) {
+                pump();  // a program waiting for the clipboard's holder gets its answer meanwhile
+                continue;
+            }
+            char chunk[4096];
+            const ssize_t got = ::read(from_, chunk, sizeof chunk);
+            if (got <= 0) return false;
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    std::string command_;
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    std::string buffer_;
+    bool answered_ = false;
+};
+
+Reader reader;
+std::uint64_t readings = 0;  // readings compared with the model
 
 void pump() { holder.serve(); }
 
@@ -495,8 +664,35 @@ public:
             else model_.helpText().pending = std::move(pendingBefore);
         }
         if (auto m = settle()) return m;
-        if (s.what == Do::CopyAll) return checkCopy(s.window);
+        if (s.what == Do::CopyAll) {
+            if (auto m = checkCopy(s.window)) return m;
+        }
+        ++steps_;
+        if (reader.wanted() && !model_.ended() && (readEveryStep_ || steps_ % options_.readEvery == 0)) return readBack();
         return std::nullopt;
+    }
+
+    // Reads on every step (a fixed road, a replay of a shortened walk), not only on every readEvery-th.
+    void readEveryStep() { readEveryStep_ = true; }
+
+    // The captions and states as the helper reads them from outside, compared with the model; a difference
+    // is given the time the program may need to catch up.
+    std::optional<Mismatch> readBack() {
+        const auto began = Clock::now();
+        const int patienceMs = options_.ownFrame ? 3000 : 1500;
+        while (true) {
+            std::string error;
+            const auto windows = reader.read(pid_, error);
+            std::optional<Mismatch> m;
+            if (!windows) m = Mismatch{"read from outside", "an answer of the reader", error};
+            else m = compareRead(*windows);
+            if (!m) {
+                ++readings;
+                return std::nullopt;
+            }
+            if (secondsSince(began) * 1000 > patienceMs) return m;
+            waitMs(50);
+        }
     }
 
 private:
@@ -672,6 +868,11 @@ private:
                 const ExpectedControl* from = hit(s, s.x, s.y);
                 const ExpectedControl* to = hit(s, s.x2, s.y2);
                 if (from && from->kind == Kind::TextBox) {
+                    // A drag that starts in selected text moves that text to where it ends, in an editable
+                    // box of a toolkit that allows it (Qt's do, a Windows edit control does not); whether it
+                    // started in the selection the model cannot tell.
+                    if (s.window == "Form3" && model_.window(s.window).enabled && model_.helpText().selectionPossible)
+                        helpUnknown();
                     model_.click(s.window, from->name);
                     if (s.window == "Form3" && model_.window(s.window).enabled) model_.helpText().selectionPossible = true;
                     afterTextBoxPress(s, from, s.x, s.y);
@@ -979,19 +1180,94 @@ private:
         return Shown::Blank;
     }
 
+    // What the model says the user reads in each window shown and not minimized: the title, whether the
+    // window is enabled, and every control but the pictures (told apart by their pixels) at its place with its
+    // caption and, for check boxes and option buttons, whether it is checked.
+    std::optional<Mismatch> compareRead(const std::vector<ReadWindow>& windows) {
+        for (std::string_view w : kWindows) {
+            const WindowState& state = model_.window(w);
+            // A minimized window is seen as such by the window manager; read from outside it may have
+            // another name (Qt gives a screen reader its icon text then, empty here).
+            if (!state.shown || state.minimized) continue;
+            const std::string form(w);
+            const std::string title = w == "Form1" ? model_.title() : std::string(expectedWindow(w).title);
+            const ReadWindow* found = nullptr;
+            std::vector<std::string> titles;
+            for (const ReadWindow& r : windows) {
+                titles.push_back(r.title);
+                if (r.title == title && found == nullptr) found = &r;
+            }
+            if (found == nullptr) return Mismatch{form + ".read", "a window titled " + title, joined(titles)};
+            if (found->minimized)
+                return Mismatch{form + ".minimized (read)", "no", "yes"};
+            // A message box disables the program's windows beside it on one toolkit and not on another.
+            if (!boxUp_ && found->enabled != state.enabled)
+                return Mismatch{form + ".enabled (read)", state.enabled ? "yes" : "no", found->enabled ? "yes" : "no"};
+            const auto [ox, oy] = clientOrigin(w);
+            for (const ExpectedControl& c : expectedWindow(w).controls) {
+                if (c.kind == Kind::PictureBox) continue;
+                const PixelRect area = pixelArea(w, c);
+                const int x = ox + area.x, y = oy + area.y;
+                // A check box or option button may be read as the part of it that takes a click (its box
+                // and its caption, as Qt tells a screen reader), which starts where the control does.
+                const bool byCorner = c.kind == Kind::CheckBox || c.kind == Kind::OptionButton;
+                const ReadControl* there = nullptr;
+                for (const ReadControl& r : found->controls)
+                    if (r.visible && std::abs(r.x - x) <= 1 && std::abs(r.y - y) <= 1 &&
+                        (byCorner || (std::abs(r.width - area.width) <= 1 && std::abs(r.height - area.height) <= 1)))
+                        there = &r;
+                const std::string name = form + "." + std::string(c.name);
+                if (there == nullptr)
+                    return Mismatch{name + ".place (read)",
+                                    std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(area.width) +
+                                        "x" + std::to_string(area.height),
+                                    "no control there"};
+                std::optional<std::string> caption;
+                if (w == "Form1" && c.kind == Kind::PushButton)
+                    caption = model_.mainCaptions()[static_cast<std::size_t>(c.name.back() - '1')];
+                else if (c.caption)
+                    caption = std::string(*c.caption);
+                if (caption && there->text != *caption) return Mismatch{name + ".caption (read)", *caption, there->text};
+                const int number = c.name.back() - '0';
+                int checked = -1;
+                if (c.kind == Kind::CheckBox) checked = model_.checkValue(number) == 1 ? 1 : 0;
+                if (c.kind == Kind::OptionButton) checked = model_.optionValue(number) != 0 ? 1 : 0;
+                if (checked >= 0 && there->check != checked)
+                    return Mismatch{name + ".checked (read)", checked ? "yes" : "no", there->check == 1 ? "yes" : "no"};
+            }
+        }
+        return std::nullopt;
+    }
+
     std::optional<Mismatch> checkCopy(const std::string& window) {
         const std::string focused = focusOf(window);
         const std::optional<std::string> expected = model_.copyAll(window, focused);
         if (!expected) return std::nullopt;  // not in a text box: the clipboard stays as it was
+        const Held heldBefore = clipboard_;
         clipboard_ = Held::Unknown;
         std::optional<std::string> read;
+        bool copied = false;
         const auto began = Clock::now();
         // The program takes the clipboard a moment after the keys.
         while (secondsSince(began) < (options_.ownFrame ? 3.0 : 1.5)) {
             read = readClipboard(1000);
-            if (read && (!holder.connection || XGetSelectionOwner(dpy, aClipboard) != holder.window)) break;
+            copied = read && (!holder.connection || XGetSelectionOwner(dpy, aClipboard) != holder.window);
+            if (copied) break;
             waitMs(20);
         }
+        // Select-all and copy in an empty box select nothing and copy nothing, on every toolkit: the
+        // clipboard keeps what it held. That is the answer only when the box may be empty now.
+        if (!copied && window == "Form3") {
+            TextBoxState& help = model_.helpText();
+            if (!helpKnown_ || (help.pending ? matchesEdit(*help.pending, "") : help.text.empty())) {
+                help.text.clear();
+                help.pending.reset();
+                helpKnown_ = true;
+                clipboard_ = heldBefore;
+                return std::nullopt;
+            }
+        }
+        if (!copied) read.reset();
         if (!read) return Mismatch{window + ".Text1.copied", "the text", "nothing on the clipboard"};
         // Line ends on the X clipboard are the toolkit's; in the text box they are carriage return and
         // line feed.
@@ -1026,6 +1302,8 @@ private:
     bool helpKnown_ = true;
     Clock::time_point lastPress_ = Clock::now() - std::chrono::seconds(10);
     int lastX_ = -100, lastY_ = -100;
+    std::uint64_t steps_ = 0;
+    bool readEveryStep_ = false;
     static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
     static inline std::string clipboardText_;
 };
@@ -1190,6 +1468,10 @@ Step pick(const std::vector<std::pair<Step, int>>& options, std::uint64_t& r) {
 
 // A fixed road instead of a random walk: steps separated by ";", each one of
 //   click FORM CONTROL      (at the control's centre)
+//   click FORM at X,Y       (client pixels of the window, as a shortened walk prints them)
+//   copy-all FORM           (Ctrl+A Ctrl+C, then what the clipboard holds is checked)
+//   drag FORM from X,Y to X,Y
+//   double-click FORM CONTROL, double-click FORM at X,Y  (under the double-click interval)
 //   close FORM              (the window manager's close request)
 //   alt-f4 FORM
 //   key FORM KEY            (KEY as the walk names it: Enter, Space, Tab, Shift+Tab, Escape, ...)
@@ -1218,11 +1500,22 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
         }
         Step s;
         s.window = words[1];
-        if (verb == "click" && words.size() == 3 && expectedControl(s.window, words[2]) != nullptr) {
+        int x = 0, y = 0, used = 0;
+        const bool atPoint = words.size() == 4 && words[2] == "at" &&
+                             std::sscanf(words[3].c_str(), "%d,%d%n", &x, &y, &used) == 2 &&
+                             used == static_cast<int>(words[3].size());
+        if ((verb == "click" || verb == "double-click") && atPoint) {
+            s.what = verb == "click" ? Do::Click : Do::DoubleClick;
+            s.x = x;
+            s.y = y;
+            s.gapMs = 100;  // well under any double-click interval
+        } else if ((verb == "click" || verb == "double-click") && words.size() == 3 &&
+                   expectedControl(s.window, words[2]) != nullptr) {
             const PixelRect area = pixelArea(s.window, *expectedControl(s.window, words[2]));
-            s.what = Do::Click;
+            s.what = verb == "click" ? Do::Click : Do::DoubleClick;
             s.x = area.x + area.width / 2;
             s.y = area.y + area.height / 2;
+            s.gapMs = 100;
         } else if (verb == "two-slow-clicks" && words.size() == 3 && expectedControl(s.window, words[2]) != nullptr) {
             const PixelRect area = pixelArea(s.window, *expectedControl(s.window, words[2]));
             s.what = Do::TwoSlowClicks;
@@ -1231,6 +1524,12 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
             s.gapMs = 900;  // slower than any double-click interval
         } else if (verb == "close" && words.size() == 2) {
             s.what = Do::CloseRequest;
+        } else if (verb == "drag" && words.size() == 6 && words[2] == "from" && words[4] == "to" &&
+                   std::sscanf(words[3].c_str(), "%d,%d", &s.x, &s.y) == 2 &&
+                   std::sscanf(words[5].c_str(), "%d,%d", &s.x2, &s.y2) == 2) {
+            s.what = Do::Drag;
+        } else if (verb == "copy-all" && words.size() == 2) {
+            s.what = Do::CopyAll;
         } else if (verb == "alt-f4" && words.size() == 2) {
             s.what = Do::AltF4;
         } else if (verb == "key" && words.size() == 3) {
@@ -1256,6 +1555,7 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
 
 std::optional<Mismatch> replay(const Options& options, const std::vector<Step>& steps) {
     Run run(options);
+    if (reader.wanted()) run.readEveryStep();
     if (auto m = run.start()) return m;
     for (const Step& s : steps) {
         if (!run.canTake(s)) continue;
@@ -1317,6 +1617,10 @@ int main(int argc, char** argv) {
             options.name = next();
         } else if (a == "--road") {
             options.roads.push_back(next());
+        } else if (a == "--reader") {
+            options.reader = next();
+        } else if (a == "--read-every") {
+            options.readEvery = std::max(1, std::atoi(next().c_str()));
         } else if (a == "--report") {
             options.reportDir = next();
         } else {
@@ -1330,6 +1634,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
+    reader.use(options.reader);
     dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         std::fprintf(stderr, "outside user: cannot open display \"%s\"\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
@@ -1432,6 +1737,8 @@ int main(int argc, char** argv) {
                 for (int w = 0; w < 6; ++w)
                     if (!wasShown[w] && run->model().window(kWindows[w]).shown) ++opened[w];
             }
+            // The end of a walk is read from outside too, whatever step it ended on.
+            if (!failure && !run->ended() && reader.wanted()) failure = run->readBack();
             if (!failure) break;
             ++mismatches;
             ++seedMismatches;
@@ -1477,6 +1784,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(opened[5]));
     for (int k = 0; k < static_cast<int>(Do::Count); ++k)
         std::printf("%s %llu %s", k ? "," : "", static_cast<unsigned long long>(byKind[k]), kDoNames[k]);
+    if (reader.wanted())
+        std::printf("\noutside user (%s): %llu readings of the captions and states from outside",
+                    options.name.c_str(), static_cast<unsigned long long>(readings));
     std::printf("\noutside user (%s): %zu seeds, %llu actions walked, %llu runs of the program, %llu mismatches, %.1f s\n",
                 options.name.c_str(), options.seeds.size(), static_cast<unsigned long long>(walked),
                 static_cast<unsigned long long>(runs), static_cast<unsigned long long>(mismatches), secondsSince(began));

@@ -6,6 +6,11 @@
 # The keyboard after a window goes by the window manager's close request, by Alt+F4 and by its OK: the
 # window that opened it is active again with the focus on the button that opened it, so Space and Enter
 # click that button again.
+# The same when another window of the program is up beside them: with the Prize window open, About closed
+# by the close request gives the keyboard back to the main window, not to the Prize window.
+#
+# Select-all and copy in an emptied help text copy nothing: the clipboard keeps what it held. A drag that
+# starts in selected help text may move that text (Qt's text boxes do).
 #
 # Separate clicks stay separate: two slow clicks and a click after them on the same picture make no
 # double-click.
@@ -16,9 +21,14 @@ roads=(
     "click Form1 Command3; close Form3; key Form1 Space; alt-f4 Form3; key Form1 Enter; click Form3 Command1; key Form1 Enter"
     "click Form1 Command6; close Form4; key Form1 Enter; alt-f4 Form4; key Form1 Space; click Form4 Command2; key Form1 Space"
     "click Form1 Command4; click Form2 Command3; close Form5; key Form2 Space; alt-f4 Form5; key Form2 Enter; click Form5 Command1; key Form2 Space"
+    "click Form1 Command6; click Form4 Check1; click Form4 Command2; click Form1 Command3; double-click Form3 Picture1; click Form3 Command2; close Form2; click Form1 Command4; close Form2; key Form1 Enter; alt-f4 Form2; key Form1 Space; click Form2 Command1; key Form1 Enter"
+    "click Form1 Command3; click Form3 Text1; key Form3 Ctrl+A; key Form3 Backspace; copy-all Form3; click Form3 Command1; key Form1 Space"
+    "click Form1 Command3; drag Form3 from 196,108 to 174,76; drag Form3 from 82,105 to 47,23; copy-all Form3"
     # Two slow clicks on the About corner picture swap nothing, and neither does a click after them.
     "click Form1 Command4; two-slow-clicks Form2 Picture2; click Form2 Picture2; click Form2 Command1"
 )
+# Captions and check states are read from outside after every step (OUTSIDE_READ_EVERY= turns it off).
+export OUTSIDE_READ_EVERY=${OUTSIDE_READ_EVERY-1}
 args=()
 for road in "${roads[@]}"; do args+=(--road "$road"); done
 exec "$here/run.sh" "$@" "${args[@]}"

@@ -6,6 +6,11 @@
 #
 # qt: PROGRAM is the Linux build. win32: PROGRAM is "Zoddle 32.exe", run under Wine in the build's prefix
 # (scripts/wine.sh). Whatever this script starts it stops again.
+#
+# OUTSIDE_READ_EVERY=N: the captions and check states are also read from outside every N steps and at the
+# end of every walk (every step of a fixed road): on Win32 by window_reader.exe beside the program (in the
+# tests folder of the build), on Qt from the accessibility tree over AT-SPI (atspi_reader.py), with the
+# program then on a session bus with the accessibility bus, as a screen reader's desktop runs it.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -41,11 +46,33 @@ wm=$!
 
 case $build in
     qt)
-        # No session bus, no accessibility bridge: the program as it starts on a bare X session.
-        unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+        # No session bus, no accessibility bridge: the program as it starts on a bare X session; unless
+        # it is read from outside, through the accessibility bus of a session of its own.
+        unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM
         export XDG_RUNTIME_DIR=$HOME/runtime
         mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-        "$user" --name "Qt on X11" "$@" -- "$program"
+        if [ -n "${OUTSIDE_READ_EVERY:-}" ]; then
+            export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+            # The accessibility bus is up before the program starts, as on a desktop session: a program
+            # that asks for it while it is still starting waits for it a long time.
+            dbus-run-session -- bash -c '/usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
+                for _ in $(seq 200); do
+                    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+                        org.a11y.Bus.GetAddress 2>/dev/null) && address=${address//[[:space:]]/} && break
+                    sleep 0.05
+                done
+                # And its registry, which the bus starts on the first call for it.
+                for _ in $(seq 200); do
+                    dbus-send --bus="$address" --print-reply --dest=org.a11y.atspi.Registry \
+                        /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
+                    sleep 0.05
+                done
+                "$@"; status=$?; kill $launcher 2>/dev/null; wait $launcher 2>/dev/null; exit $status' session \
+                "$user" --name "Qt on X11" --reader "/usr/bin/python3 $here/atspi_reader.py" \
+                --read-every "$OUTSIDE_READ_EVERY" "$@" -- "$program"
+        else
+            "$user" --name "Qt on X11" "$@" -- "$program"
+        fi
         ;;
     win32)
         export WINEPREFIX=${OUTSIDE_WINEPREFIX:-$root/build/win32/wineprefix} WINEARCH=win32 WINEDEBUG=-all
@@ -55,7 +82,13 @@ case $build in
         if wineserver -p 2>/dev/null; then server=1; fi
         wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
         export ZODDLE_WINE_SESSION=1
-        "$user" --name "Win32 under Wine" --own-frame --double-click-ms 500 "$@" -- wine "$program"
+        reading=()
+        if [ -n "${OUTSIDE_READ_EVERY:-}" ]; then
+            reader="$(dirname "$program")/tests/window_reader.exe"
+            [ -e "$reader" ] || { echo "run.sh: no $reader (the Win32 build makes it)" >&2; exit 1; }
+            reading=(--reader "wine '$reader'" --read-every "$OUTSIDE_READ_EVERY")
+        fi
+        "$user" --name "Win32 under Wine" --own-frame --double-click-ms 500 "${reading[@]}" "$@" -- wine "$program"
         ;;
     *) echo "usage: $0 OUTSIDE_USER qt|win32 PROGRAM [options]" >&2; exit 2 ;;
 esac

@@ -16,6 +16,8 @@ case $build in
     *) echo "usage: $0 qt|win32" >&2; exit 2 ;;
 esac
 [ -x "$user" ] || { echo "soak: no $user (make build)" >&2; exit 1; }
+# Captions and check states read from outside every SOAK_OUTSIDE_READ_EVERY steps (10; empty: never).
+export OUTSIDE_READ_EVERY=${SOAK_OUTSIDE_READ_EVERY-10}
 logs=build/soak/outside-$build
 rm -rf "$logs"
 mkdir -p "$logs"

@@ -19,6 +19,9 @@ namespace {
 // The owner of a window that was hidden while it was the active one, when the owner could not take the
 // activation then because it was disabled: it takes it once it is enabled again.
 HWND waitingForActivation = nullptr;
+// The window of the program the system activated in the owner's place as that window was hidden (nullptr
+// when it activated none): the owner takes the activation from it as well once it is enabled.
+HWND activatedInstead = nullptr;
 
 void activate(HWND window) {
     SetForegroundWindow(window);
@@ -43,13 +46,20 @@ void NativeWindow::hide() {
     // handler hides its window before it enables the owner again, and a disabled owner cannot take the
     // activation then: Wine leaves none of the program's windows active (and the window manager's focus
     // on the owner does not make it active either), so no key would reach the program any more.
+    // With the owner disabled, Wine may instead activate another window of the program (the Prize window
+    // when it is up), which then keeps the keyboard the owner should get back.
     // Only when this window was the active one: the user was working in the program, and the activation
     // stays in it; another program's active window is never taken from it.
-    if (!wasActive || GetActiveWindow() != nullptr || !nobodyElseActive()) return;
+    if (!wasActive || !nobodyElseActive()) return;
     HWND owner = GetWindow(window_, GW_OWNER);
     if (owner == nullptr || !IsWindowVisible(owner) || IsIconic(owner)) return;
-    if (IsWindowEnabled(owner)) activate(owner);
-    else waitingForActivation = owner;
+    HWND instead = GetActiveWindow();
+    if (IsWindowEnabled(owner)) {
+        if (instead == nullptr) activate(owner);
+        return;
+    }
+    waitingForActivation = owner;
+    activatedInstead = instead;
 }
 
 void NativeWindow::setInputEnabled(bool enabled) {
@@ -57,7 +67,9 @@ void NativeWindow::setInputEnabled(bool enabled) {
     if (enabled && waitingForActivation == window_) {
         waitingForActivation = nullptr;
         // Unless another window of the program, or another program, took the activation meanwhile.
-        if (GetActiveWindow() == nullptr && nobodyElseActive() && IsWindowVisible(window_) && !IsIconic(window_))
+        const HWND active = GetActiveWindow();
+        if ((active == nullptr || active == activatedInstead) && nobodyElseActive() && IsWindowVisible(window_) &&
+            !IsIconic(window_))
             activate(window_);
     }
     // Disabling took the focus away, and a disabled window that was activated could not take it: an
