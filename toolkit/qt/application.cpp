@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QByteArray>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 #include <QStyleFactory>
 #include <QtGlobal>
@@ -162,12 +164,28 @@ void useOnlyTheCarriedFace() {
     FcConfigDestroy(config);
 }
 
+namespace {
+
+// The face is stored uncompressed in the program's resources, that is in the program file itself: Qt and
+// FreeType are given those bytes where they lie, so the face is not copied into the heap (Qt would read a
+// resource file into memory once when the face is added, and FreeType, which cannot open a resource path,
+// a second time when the first text is drawn). A compressed resource is read as a file.
+int addCarriedFace(const QString& path) {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data() != nullptr)
+        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char*>(resource.data()), static_cast<qsizetype>(resource.size())));
+    return QFontDatabase::addApplicationFont(path);
+}
+
+}  // namespace
+
 void configureApplication(QApplication& application) {
     application.setStyle(new WindowStyle);
     // The layouts were drawn for the classic eight-point dialog font, whose letters are about ten pixels
     // high at 96 dpi; Liberation Sans (Arial's metrics) at 7.5 points is the closest match, and every
     // caption fits its control in it. The program carries the face, so no desktop substitutes another.
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/LiberationSans-Regular.ttf"));
+    const int id = addCarriedFace(QStringLiteral(":/assets/fonts/LiberationSans-Regular.ttf"));
     const QStringList carried = QFontDatabase::applicationFontFamilies(id);
     QFont font(carried.isEmpty() ? QStringLiteral("Liberation Sans") : carried.first());
     font.setPointSizeF(7.5);
