@@ -9,12 +9,15 @@
 // A failing walk is shortened from a fresh start, as the in-process random user does.
 //
 //   outside_user [--seeds 1,2,3] [--actions N] [--seconds S] [--double-click-ms MS] [--own-frame]
-//                [--name NAME] [--report DIR] [--road STEPS] [--reader COMMAND [--read-every N]] -- COMMAND [ARGS...]
+//                [--name NAME] [--report DIR] [--road STEPS [--every-step]] [--reader COMMAND [--read-every N]]
+//                -- COMMAND [ARGS...]
 //
 // DISPLAY must name a display with a window manager (tests/outside/run.sh makes one). --own-frame: the
 // program draws its own title bars inside its top-level X windows (Wine). Exits 1 on a mismatch, and also
 // when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
-// start of the program, instead of the random walks (see parseRoad). --reader: a helper that reads the captions
+// start of the program, instead of the random walks (see parseRoad); with --every-step a road fails on a step it
+// cannot take (a key for a window that the window manager does not call active), where a shortened walk
+// leaves such a step out. --reader: a helper that reads the captions
 // and check states from outside (see Reader), every N steps (10), at the end of every walk and on every step
 // of a road or a replay.
 #include <X11/Xatom.h>
@@ -61,6 +64,7 @@ struct Options {
     std::string name = "program";
     std::string reportDir;
     std::vector<std::string> roads;  // fixed roads instead of the random walks
+    bool everyStep = false;          // a road fails on a step it cannot take
     std::string reader;              // a command that reads captions and states (see Reader)
     int readEvery = 10;              // steps between two readings of a walk
     std::vector<std::string> command;
@@ -1553,12 +1557,24 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
 // ---------------------------------------------------------------------------------------------------------
 // Replaying and shortening.
 
-std::optional<Mismatch> replay(const Options& options, const std::vector<Step>& steps) {
+// A shortened walk leaves out the steps that no longer make sense; a fixed road (every step taken) fails
+// on a step it cannot take, such as a key for a window that the window manager does not call active.
+std::optional<Mismatch> replay(const Options& options, const std::vector<Step>& steps, bool everyStep = false) {
     Run run(options);
     if (reader.wanted()) run.readEveryStep();
     if (auto m = run.start()) return m;
     for (const Step& s : steps) {
-        if (!run.canTake(s)) continue;
+        bool can = run.canTake(s);
+        // The window manager may take a moment to call a newly active window so.
+        for (int waited = 0; everyStep && !can && waited < 2000; waited += 50) {
+            sleepMs(50);
+            XSync(dpy, False);
+            can = run.canTake(s);
+        }
+        if (!can) {
+            if (everyStep) return Mismatch{"road", "a user could now " + describe(s), "the step cannot be taken"};
+            continue;
+        }
         if (auto m = run.take(s)) return m;
     }
     return std::nullopt;
@@ -1617,6 +1633,8 @@ int main(int argc, char** argv) {
             options.name = next();
         } else if (a == "--road") {
             options.roads.push_back(next());
+        } else if (a == "--every-step") {
+            options.everyStep = true;
         } else if (a == "--reader") {
             options.reader = next();
         } else if (a == "--read-every") {
@@ -1680,7 +1698,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "outside user: %s\n", error.c_str());
                 return 2;
             }
-            const auto m = replay(options, *steps);
+            const auto m = replay(options, *steps, options.everyStep);
             std::printf("outside user (%s): road \"%s\": %s\n", options.name.c_str(), road.c_str(),
                         m ? "MISMATCH" : "as expected");
             if (m) std::printf("  %s: expected %s\n  %*s  actual   %s\n", m->field.c_str(), m->expected.c_str(),
