@@ -17,6 +17,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 roads=(
+    # The Prize window up, About opened from Help and closed by the close request: the keyboard goes to the
+    # window the window manager calls active (the Prize window), not to another one behind the user's back.
+    "click Form1 Command6; click Form4 Check1; click Form4 Command2; click Form1 Command3; double-click Form3 Picture1; click Form3 Command2; close Form2; key Form6 Space"
     "click Form1 Command4; close Form2; key Form1 Space; alt-f4 Form2; key Form1 Enter; click Form2 Command1; key Form1 Space"
     "click Form1 Command3; close Form3; key Form1 Space; alt-f4 Form3; key Form1 Enter; click Form3 Command1; key Form1 Enter"
     "click Form1 Command6; close Form4; key Form1 Enter; alt-f4 Form4; key Form1 Space; click Form4 Command2; key Form1 Space"

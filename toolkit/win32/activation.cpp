@@ -1,10 +1,12 @@
 // Showing, hiding, enabling and disabling a window, and where the activation goes then: an owner takes it
 // back from an owned window that goes away, once it can.
 #include "toolkit/win32/native_window.h"
+#include "toolkit/win32/toolkit.h"
 
 namespace zoddle::win32 {
 
 void NativeWindow::showAndActivate() {
+    hidePending_ = false;  // hidden and shown again by the same handler: it stays
     if (!shownBefore_) {
         shownBefore_ = true;
         focus_ = firstFocus(description_, [this](int i) { return stateOf(i); });
@@ -40,6 +42,18 @@ bool nobodyElseActive() {
 }  // namespace
 
 void NativeWindow::hide() {
+    HWND owner = GetWindow(window_, GW_OWNER);
+    if (!toolkit_.hasEnded() && GetActiveWindow() == window_ && owner != nullptr && IsWindowVisible(owner) &&
+        !IsWindowEnabled(owner)) {
+        hidePending_ = true;
+        toolkit_.hideAfterHandler(*this);
+        return;
+    }
+    hideNow();
+}
+
+void NativeWindow::hideNow() {
+    hidePending_ = false;
     const bool wasActive = GetActiveWindow() == window_;
     ShowWindow(window_, SW_HIDE);
     // As on Windows, the activation goes back to the owner of an owned window that goes away. A closing

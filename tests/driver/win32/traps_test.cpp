@@ -556,9 +556,10 @@ TEST(Win32, WindowsKeepTheirRulesAfterACloseRequestWhileDisabled) {
     EXPECT_FALSE(program.enabled(L"Zoddle"));
     EXPECT_TRUE(program.click(L"Zoddle v2.0", "Form2", "Command1",
                               [&] { return !program.shown(L"Zoddle v2.0") && program.enabled(L"Zoddle"); }));
-    // And the main window's close box, now that it is enabled, ends the program.
+    // And the main window's close box, now that it is enabled, ends the program. Without a window manager
+    // (as here) Wine waits up to 2 s for the withdrawal of each active window it unmaps.
     PostMessageW(program.window(L"Zoddle"), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(OtherProcess::waitFor([&] { return !program.running(); }));
+    EXPECT_TRUE(OtherProcess::waitFor([&] { return !program.running(); }, 10000));
 }
 
 }  // namespace
