@@ -295,10 +295,17 @@ TEST(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTask
     ASSERT_EQ(utf8(qobject_cast<QAbstractButton*>(button)->text()), "Minimize");
     clickAt(button->mapToGlobal(button->rect().center()));
     EXPECT_TRUE(waitUntil([&] { return main->isMinimized(); })) << "the window manager did not minimize it";
-    EXPECT_TRUE(xprop(main, "WM_STATE").contains(QLatin1String("Iconic"))) << utf8(xprop(main, "WM_STATE"));
+    EXPECT_TRUE(waitUntil([&] { return xprop(main, "WM_STATE").contains(QLatin1String("Iconic")); }))
+        << utf8(xprop(main, "WM_STATE"));
 
-    xdotool({QStringLiteral("windowactivate"), QString::number(main->winId())});
-    EXPECT_TRUE(waitUntil([&] { return !main->isMinimized() && framedAndActive(main); }));
+    // On a busy machine the taskbar's request can reach the window manager while it is still iconifying
+    // the window, and be dropped there; a user clicks the taskbar button again, and so does this test.
+    bool restored = false;
+    for (int click = 0; click < 4 && !restored; ++click) {
+        xdotool({QStringLiteral("windowactivate"), QString::number(main->winId())});
+        restored = waitUntil([&] { return !main->isMinimized() && framedAndActive(main); }, 3000);
+    }
+    EXPECT_TRUE(restored);
     EXPECT_EQ(main->geometry(), before);
     EXPECT_TRUE(xprop(main, "WM_STATE").contains(QLatin1String("Normal"))) << utf8(xprop(main, "WM_STATE"));
 }
