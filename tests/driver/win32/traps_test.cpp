@@ -494,7 +494,9 @@ void openMessageBox(OtherProcess& p) {
 }
 void openAboutFromHelp(OtherProcess& p) {
     p.click(L"Zoddle", "Form1", "Command3", [&] { return p.shown(L"You DO need help..."); });
-    p.click(L"You DO need help...", "Form3", "Command2", [&] { return p.shown(L"Zoddle v2.0"); });
+    // Help goes at the end of its handler, once About is up: wait for both.
+    p.click(L"You DO need help...", "Form3", "Command2",
+            [&] { return p.shown(L"Zoddle v2.0") && !p.shown(L"You DO need help..."); });
 }
 
 class CloseRequestToAWindowThatTakesNoInput : public ::testing::TestWithParam<CloseRequest> {};
