@@ -17,6 +17,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 roads=(
+    # A window opened with the mouse is the active one at once: Alt+F4 closes it, not the window below.
+    "click Form1 Command4; alt-f4 Form2; click Form1 Command3; alt-f4 Form3; click Form1 Command6; alt-f4 Form4; key Form1 Space"
     # The Prize window up, About opened from Help and closed by the close request: the keyboard goes to the
     # window the window manager calls active (the Prize window), not to another one behind the user's back.
     "click Form1 Command6; click Form4 Check1; click Form4 Command2; click Form1 Command3; double-click Form3 Picture1; click Form3 Command2; close Form2; key Form6 Space"
@@ -33,9 +35,8 @@ roads=(
 # Captions and check states are read from outside after every step (OUTSIDE_READ_EVERY= turns it off).
 export OUTSIDE_READ_EVERY=${OUTSIDE_READ_EVERY-1}
 args=()
-# Every step of a road must be one a user can take at that moment. Not yet on Win32 under openbox: a window
-# opened from the keyboard there is active for Wine, but the window manager does not call it so, and the
-# Alt+F4 and key steps after it would fail.
-[ "${2:-}" = qt ] && args+=(--every-step)
+# Every step of a road must be one a user can take at that moment: a key goes to a window only when the
+# window manager calls it active, as a user sees it by its title.
+args+=(--every-step)
 for road in "${roads[@]}"; do args+=(--road "$road"); done
 exec "$here/run.sh" "$@" "${args[@]}"

@@ -11,6 +11,9 @@
 # end of every walk (every step of a fixed road): on Win32 by window_reader.exe beside the program (in the
 # tests folder of the build), on Qt from the accessibility tree over AT-SPI (atspi_reader.py), with the
 # program then on a session bus with the accessibility bus, as a screen reader's desktop runs it.
+#
+# OUTSIDE_WM_LOG=FILE: the window manager writes its debugging output, with where it sends the focus and
+# why, to FILE.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -41,7 +44,7 @@ rm -f "$number"
 [ "$DISPLAY" != ":" ] || { echo "run.sh: Xvfb gave no display number" >&2; exit 1; }
 # openbox with its own settings from the system, in a home of its own so that no user's settings apply.
 export HOME=${OUTSIDE_HOME:-$(mktemp -d)}
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable ${OUTSIDE_WM_LOG:+--debug --debug-focus} >"${OUTSIDE_WM_LOG:-/dev/null}" 2>&1 &
 wm=$!
 
 case $build in

@@ -12,7 +12,15 @@ namespace {
 
 // Fixed single border: a title with its system menu and close box; no minimize or maximize box, no
 // sizing border. Labels draw on the window's own surface, so it does not clip its children.
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kFrameStyle = WS_CAPTION | WS_SYSMENU;
+
+// A window without a taskbar button is an owned pop-up, as a dialog box is: it looks the same as an
+// overlapped window, and a window manager under Wine takes it for a dialog (an owned overlapped window
+// is a plain window there that is left out of the taskbar, and the window manager gives such a window no
+// focus when it appears: its title would stay grey and Alt+F4 would go to the window below).
+DWORD styleFor(const WindowDescription& description) {
+    return kFrameStyle | (description.showInTaskbar ? WS_OVERLAPPED : WS_POPUP);
+}
 
 DWORD exStyleFor(const WindowDescription& description) {
     // A window without a taskbar button is owned by the main window, as a dialog is; it is not a tool
@@ -33,7 +41,7 @@ NativeWindow::NativeWindow(Win32Toolkit& toolkit, int slot, const WindowDescript
     // is laid out again below.
     dpi_ = dpiOf(nullptr);
     const RECT outer = outerPlace(nullptr);
-    CreateWindowExW(exStyleFor(description), kWindowClass, widen(description.caption).c_str(), kWindowStyle,
+    CreateWindowExW(exStyleFor(description), kWindowClass, widen(description.caption).c_str(), styleFor(description),
                     outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                     instance(), this);  // WM_NCCREATE sets window_
     if (window_ == nullptr) return;
@@ -117,7 +125,7 @@ RECT NativeWindow::outerPlace(const RECT* suggested) const {
     RECT client{twipsToPixels(description_.left, d), twipsToPixels(description_.top, d), 0, 0};
     client.right = client.left + twipsToPixels(description_.width, d);
     client.bottom = client.top + twipsToPixels(description_.height, d);
-    RECT outer = windowRectFor(client, kWindowStyle, exStyleFor(description_), dpi_);
+    RECT outer = windowRectFor(client, styleFor(description_), exStyleFor(description_), dpi_);
     if (suggested != nullptr) OffsetRect(&outer, suggested->left - outer.left, suggested->top - outer.top);
     return outer;
 }
