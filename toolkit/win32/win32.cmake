@@ -32,3 +32,8 @@ target_link_options(zoddle PRIVATE $<$<CONFIG:MinSizeRel,Release>:-s>)
 # data straight from the file, shared, where with the default 512-byte alignment Wine copies every
 # section into the process's own memory (about 300 kB of it for this program).
 target_link_options(zoddle PRIVATE -Wl,--file-alignment,4096)
+# What is used only after start-up in sections of its own, so that starting maps in fewer pages (see the
+# script).
+set(zoddle_start_layout ${PROJECT_SOURCE_DIR}/toolkit/win32/start_layout.ld)
+target_link_options(zoddle PRIVATE "-Wl,-T,${zoddle_start_layout}")
+set_property(TARGET zoddle APPEND PROPERTY LINK_DEPENDS ${zoddle_start_layout})
