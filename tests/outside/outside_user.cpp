@@ -15,7 +15,8 @@
 // DISPLAY must name a display with a window manager (tests/outside/run.sh makes one). --own-frame: the
 // program draws its own title bars inside its top-level X windows (Wine). Exits 1 on a mismatch, and also
 // when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
-// start of the program, instead of the random walks (see parseRoad); with --every-step a road fails on a step it
+// start of the program, instead of the random walks (see parseRoad: the steps as the walks describe them, and
+// hold-clipboard WORD, empty-clipboard and holder-goes for another client's clipboard); with --every-step a road fails on a step it
 // cannot take (a key for a window that the window manager does not call active), where a shortened walk
 // leaves such a step out. --reader: a helper that reads the captions
 // and check states from outside (see Reader), every N steps (10), at the end of every walk and on every step
@@ -403,6 +404,10 @@ private:
 
 Reader reader;
 std::uint64_t readings = 0;  // readings compared with the model
+// Copies that Wine's X11 clipboard lost once another client had taken the clipboard and gone (or emptied
+// it), and that a second Ctrl+A Ctrl+C then made: Wine's own Notepad loses such copies too, about one in
+// 50 (the program is not at fault: its copy reaches the Windows clipboard). Printed with the figures.
+std::uint64_t wineLostCopies = 0;
 
 void pump() { holder.serve(); }
 
@@ -922,11 +927,13 @@ private:
                 break;
             }
             case Do::HoldClipboard:
+                otherClientLetGo_ = false;
                 holder.take(s.text);
                 clipboard_ = Held::Text;
                 clipboardText_ = s.text;
                 break;
             case Do::EmptyClipboard:
+                otherClientLetGo_ = true;
                 holder.drop();
                 XSetSelectionOwner(dpy, aClipboard, None, CurrentTime);
                 XSetSelectionOwner(dpy, XA_PRIMARY, None, CurrentTime);
@@ -934,6 +941,7 @@ private:
                 clipboard_ = Held::Nothing;
                 break;
             case Do::HolderGoes:
+                otherClientLetGo_ = true;
                 if (holder.connection == nullptr) holder.take("going");
                 holder.drop();
                 clipboard_ = Held::Nothing;
@@ -1251,14 +1259,26 @@ private:
         clipboard_ = Held::Unknown;
         std::optional<std::string> read;
         bool copied = false;
-        const auto began = Clock::now();
         // The program takes the clipboard a moment after the keys.
-        while (secondsSince(began) < (options_.ownFrame ? 3.0 : 1.5)) {
-            read = readClipboard(1000);
-            copied = read && (!holder.connection || XGetSelectionOwner(dpy, aClipboard) != holder.window);
-            if (copied) break;
-            waitMs(20);
+        auto awaitCopy = [&](double seconds) {
+            const auto from = Clock::now();
+            while (secondsSince(from) < seconds) {
+                read = readClipboard(1000);
+                copied = read && (!holder.connection || XGetSelectionOwner(dpy, aClipboard) != holder.window);
+                if (copied) return;
+                waitMs(20);
+            }
+        };
+        awaitCopy(options_.ownFrame ? 3.0 : 1.5);
+        // Under Wine, after another client let the clipboard go, a copy may not reach the X clipboard at
+        // all; a user copies again. The second copy must then work, and the lost one is counted.
+        if (!copied && options_.ownFrame && otherClientLetGo_) {
+            keyChord({XK_Control_L}, XK_a);
+            keyChord({XK_Control_L}, XK_c);
+            awaitCopy(3.0);
+            if (copied) ++wineLostCopies;
         }
+        if (copied) otherClientLetGo_ = false;
         // Select-all and copy in an empty box select nothing and copy nothing, on every toolkit: the
         // clipboard keeps what it held. That is the answer only when the box may be empty now.
         if (!copied && window == "Form3") {
@@ -1308,6 +1328,7 @@ private:
     int lastX_ = -100, lastY_ = -100;
     std::uint64_t steps_ = 0;
     bool readEveryStep_ = false;
+    bool otherClientLetGo_ = false;  // another client emptied the clipboard or went since the last copy
     static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
     static inline std::string clipboardText_;
 };
@@ -1496,6 +1517,17 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
         at = end + 1;
         if (words.empty()) continue;
         const std::string& verb = words[0];
+        // Another client's clipboard: "hold-clipboard WORD", "empty-clipboard", "holder-goes".
+        if (verb == "hold-clipboard" && words.size() == 2) {
+            Step s{Do::HoldClipboard};
+            s.text = words[1];
+            steps.push_back(s);
+            continue;
+        }
+        if ((verb == "empty-clipboard" || verb == "holder-goes") && words.size() == 1) {
+            steps.push_back(Step{verb == "empty-clipboard" ? Do::EmptyClipboard : Do::HolderGoes});
+            continue;
+        }
         const bool known = std::find(std::begin(kWindows), std::end(kWindows), words.size() > 1 ? words[1] : "") !=
                            std::end(kWindows);
         if (!known) {
@@ -1559,11 +1591,14 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
 
 // A shortened walk leaves out the steps that no longer make sense; a fixed road (every step taken) fails
 // on a step it cannot take, such as a key for a window that the window manager does not call active.
-std::optional<Mismatch> replay(const Options& options, const std::vector<Step>& steps, bool everyStep = false) {
+std::optional<Mismatch> replay(const Options& options, const std::vector<Step>& steps, bool everyStep = false,
+                               std::size_t* failedAt = nullptr) {
     Run run(options);
     if (reader.wanted()) run.readEveryStep();
+    if (failedAt) *failedAt = 0;
     if (auto m = run.start()) return m;
     for (const Step& s : steps) {
+        if (failedAt) ++*failedAt;
         bool can = run.canTake(s);
         // The window manager may take a moment to call a newly active window so.
         for (int waited = 0; everyStep && !can && waited < 2000; waited += 50) {
@@ -1698,14 +1733,20 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "outside user: %s\n", error.c_str());
                 return 2;
             }
-            const auto m = replay(options, *steps, options.everyStep);
+            std::size_t failedAt = 0;
+            const auto m = replay(options, *steps, options.everyStep, &failedAt);
             std::printf("outside user (%s): road \"%s\": %s\n", options.name.c_str(), road.c_str(),
                         m ? "MISMATCH" : "as expected");
+            if (m && failedAt > 0)
+                std::printf("  at step %zu of %zu: %s\n", failedAt, steps->size(), describe((*steps)[failedAt - 1]).c_str());
             if (m) std::printf("  %s: expected %s\n  %*s  actual   %s\n", m->field.c_str(), m->expected.c_str(),
                                static_cast<int>(m->field.size()), "", m->actual.c_str());
             std::fflush(stdout);
             if (m) ++failed;
         }
+        if (options.ownFrame)
+            std::printf("outside user (%s): %llu copies lost by Wine's clipboard after another client let it go, "
+                        "made by a second copy\n", options.name.c_str(), static_cast<unsigned long long>(wineLostCopies));
         holder.drop();
         XCloseDisplay(dpy);
         return failed > 0 ? 1 : 0;
@@ -1805,6 +1846,9 @@ int main(int argc, char** argv) {
     if (reader.wanted())
         std::printf("\noutside user (%s): %llu readings of the captions and states from outside",
                     options.name.c_str(), static_cast<unsigned long long>(readings));
+    if (options.ownFrame)
+        std::printf("\noutside user (%s): %llu copies lost by Wine's clipboard after another client let it go, "
+                    "made by a second copy", options.name.c_str(), static_cast<unsigned long long>(wineLostCopies));
     std::printf("\noutside user (%s): %zu seeds, %llu actions walked, %llu runs of the program, %llu mismatches, %.1f s\n",
                 options.name.c_str(), options.seeds.size(), static_cast<unsigned long long>(walked),
                 static_cast<unsigned long long>(runs), static_cast<unsigned long long>(mismatches), secondsSince(began));

@@ -78,7 +78,7 @@ case $build in
         fi
         ;;
     win32)
-        export WINEPREFIX=${OUTSIDE_WINEPREFIX:-$root/build/win32/wineprefix} WINEARCH=win32 WINEDEBUG=-all
+        export WINEPREFIX=${OUTSIDE_WINEPREFIX:-$root/build/win32/wineprefix} WINEARCH=win32 WINEDEBUG=${OUTSIDE_WINEDEBUG:--all}
         export WINEDLLOVERRIDES="mscoree,mshtml="
         # The prefix is made and set up by wine.sh; one wineserver for every run of the program here.
         "$root/scripts/wine.sh" exec cmd.exe /c exit >/dev/null 2>&1 || true
