@@ -13,7 +13,7 @@
 # program then on a session bus with the accessibility bus, as a screen reader's desktop runs it.
 #
 # OUTSIDE_WM_LOG=FILE: the window manager writes its debugging output, with where it sends the focus and
-# why, to FILE.
+# why, to FILE. OUTSIDE_WINEDEBUG: Wine's debug channels for the program (none unless set).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)

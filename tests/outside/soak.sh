@@ -44,7 +44,7 @@ for walker in $(seq "$walkers"); do
 done
 wait "${pids[@]}"
 status=0
-total=0 runs=0 mismatches=0
+total=0 runs=0 mismatches=0 lost=0
 for walker in $(seq "$walkers"); do
     log=$logs/walker$walker.log
     grep -E '^outside user .*(MISMATCH|FAILED)' "$log" || true
@@ -52,8 +52,11 @@ for walker in $(seq "$walkers"); do
     [ -n "$line" ] || { echo "soak: outside walker $walker ($name) printed no figures (log: $log)"; status=1; continue; }
     read -r a r m < <(sed -E 's/.* ([0-9]+) actions walked, ([0-9]+) runs of the program, ([0-9]+) mismatches.*/\1 \2 \3/' <<<"$line")
     total=$((total + a)) runs=$((runs + r)) mismatches=$((mismatches + m))
+    l=$(sed -nE 's/.* ([0-9]+) copies lost by Wine.*/\1/p' "$log" | tail -n 1)
+    lost=$((lost + ${l:-0}))
     [ "$(cat "$logs/walker$walker.status")" = 0 ] || status=1
 done
 echo "outside random user ($name): $total actions walked of $actions asked, $runs runs of the program, $mismatches mismatches"
+[ "$build" = qt ] || echo "outside random user ($name): $lost copies lost by Wine's clipboard after another client let it go, made by a second copy"
 [ "$total" -ge "$actions" ] || { echo "outside random user ($name): FAILED: fewer actions walked than asked"; status=1; }
 exit $status
