@@ -667,17 +667,41 @@ public:
         // read again leaves the text to be taken as it is read next.
         std::optional<PendingEdit> pendingBefore = std::move(model_.helpText().pending);
         model_.helpText().pending.reset();
+        bool shownBefore[6];
+        for (int w = 0; w < 6; ++w) shownBefore[w] = model_.window(kWindows[w]).shown;
         perform(s);
         if (pendingBefore) {
             if (model_.helpText().pending) helpUnknown();
             else model_.helpText().pending = std::move(pendingBefore);
         }
         if (auto m = settle()) return m;
+        // A window that opens is the active one, for the window manager too (its title says so, and keys
+        // and Alt+F4 go to it); the next step waits for that, as a user does.
+        for (int w = 0; w < 6; ++w) {
+            const std::string name(kWindows[w]);
+            if (shownBefore[w] || model_.ended() || boxUp_ || !model_.window(name).shown || model_.window(name).minimized)
+                continue;
+            if (auto m = awaitActive(name)) return m;
+        }
         if (s.what == Do::CopyAll) {
             if (auto m = checkCopy(s.window)) return m;
         }
         ++steps_;
         if (reader.wanted() && !model_.ended() && (readEveryStep_ || steps_ % options_.readEvery == 0)) return readBack();
+        return std::nullopt;
+    }
+
+    std::optional<Mismatch> awaitActive(const std::string& window) {
+        const auto began = Clock::now();
+        while (!activeIs(window)) {
+            if (secondsSince(began) * 1000 > (options_.ownFrame ? 3000 : 1500)) {
+                const Window active = activeWindow();
+                return Mismatch{window + ".active", "the window that just opened",
+                                active ? "\"" + titleOf(active) + "\" is active" : "no window is active"};
+            }
+            pump();
+            waitMs(10);
+        }
         return std::nullopt;
     }
 
