@@ -405,8 +405,8 @@ private:
 Reader reader;
 std::uint64_t readings = 0;  // readings compared with the model
 // Copies that Wine's X11 clipboard lost once another client had taken the clipboard and gone (or emptied
-// it), and that a second Ctrl+A Ctrl+C then made: Wine's own Notepad loses such copies too, about one in
-// 50 (the program is not at fault: its copy reaches the Windows clipboard). Printed with the figures.
+// it), and that a second Ctrl+A Ctrl+C then made: Wine's own Notepad loses such copies too (the program is
+// not at fault: its copy reaches the Windows clipboard). Printed with the figures.
 std::uint64_t wineLostCopies = 0;
 
 void pump() { holder.serve(); }
@@ -1352,8 +1352,8 @@ private:
     int lastX_ = -100, lastY_ = -100;
     std::uint64_t steps_ = 0;
     bool readEveryStep_ = false;
-    bool otherClientLetGo_ = false;  // another client emptied the clipboard or went since the last copy
     static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
+    static inline bool otherClientLetGo_ = false;  // another client emptied the clipboard or went since the last copy
     static inline std::string clipboardText_;
 };
 
