@@ -4,6 +4,7 @@
 // only what is native: making a window, and the message box.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -92,8 +93,29 @@ public:
     // Runs the handler bound to a control's event (control -1: the window itself); nothing runs once the
     // program has ended. Native windows call handlers only through here, so ProgramEnded never leaves
     // the toolkit's own event delivery.
+    // Then hides the windows the handler hid while their owner could not take the activation yet.
     void deliver(int slot, int control, Event event) {
         if (!ended_) registry_.deliver(*this, slot, control, event);
+        hidePendingWindows();
+    }
+
+    // A window a handler hides while it is the active one and its owner is still disabled: the handler
+    // goes on (OK in About: hide About, then enable the main window; About's Help: hide About, then show
+    // Help), and only at its end does the window go, once the owner can take the activation or the next
+    // window has it. Hiding it at once would leave the window manager to hand its focus to another window
+    // of the program (the Prize window when it is up) for a moment, and the keyboard could stay there.
+    void hideAfterHandler(Native& window) {
+        if (std::find(pendingHides_.begin(), pendingHides_.end(), &window) == pendingHides_.end())
+            pendingHides_.push_back(&window);
+    }
+    // Hides now what waits for the end of the handler (before a message box, and at the end).
+    void hidePendingWindows() {
+        if constexpr (requires(Native& n) { n.hideNow(); }) {
+            std::vector<Native*> pending;
+            pending.swap(pendingHides_);
+            for (Native* window : pending)
+                if (window->hidePending()) window->hideNow();
+        }
     }
 
     bool hasEnded() const { return ended_; }
@@ -127,6 +149,7 @@ private:
     const WindowRegistry& registry_;
     std::vector<std::unique_ptr<Native>> windows_;
     std::function<void()> onEnded_;
+    std::vector<Native*> pendingHides_;
     bool ended_ = false;
 };
 

@@ -17,6 +17,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 roads=(
+    # With the Prize window up, Help opened from About is the active one, and after its OK the main window
+    # is, not the Prize window.
+    "click Form1 Command6; click Form4 Check1; click Form4 Command2; click Form1 Command3; double-click Form3 Picture1; click Form3 Command1; click Form1 Command4; click Form2 Command2; key Form3 Tab; click Form3 Command1; click Form1 Command4; click Form2 Command2; click Form3 Command1; key Form1 Space"
     # A window opened with the mouse is the active one at once: Alt+F4 closes it, not the window below.
     "click Form1 Command4; alt-f4 Form2; click Form1 Command3; alt-f4 Form3; click Form1 Command6; alt-f4 Form4; key Form1 Space"
     # The Prize window up, About opened from Help and closed by the close request: the keyboard goes to the

@@ -1,5 +1,5 @@
-// Showing, enabling and disabling a window, and where the activation goes then: a disabled window
-// hands it on to the window that takes input.
+// Showing, hiding, enabling and disabling a window, and where the activation goes then: a disabled
+// window hands it on to the window that takes input.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -10,6 +10,7 @@
 namespace zoddle::qt {
 
 void NativeWindow::showAndActivate() {
+    hidePending_ = false;  // hidden and shown again by the same handler: it stays
     show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();  // offscreen has no stacking
     activateWindow();
@@ -17,6 +18,20 @@ void NativeWindow::showAndActivate() {
         shownBefore_ = true;
         focusControl(firstFocus(description_, [this](int i) { return stateOf(i); }), Qt::OtherFocusReason);
     }
+}
+
+void NativeWindow::hide() {
+    if (!toolkit_.hasEnded() && isActiveWindow() && owner_ != nullptr && owner_->isVisible() && !owner_->isEnabled()) {
+        hidePending_ = true;
+        toolkit_.hideAfterHandler(*this);
+        return;
+    }
+    hideNow();
+}
+
+void NativeWindow::hideNow() {
+    hidePending_ = false;
+    QWidget::hide();
 }
 
 void NativeWindow::setInputEnabled(bool enabled) {

@@ -150,6 +150,7 @@ NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription
     installEventFilter(this);
     // A window without its own taskbar button belongs to the main window, as a dialog does.
     if (owner != nullptr && !description.showInTaskbar) {
+        owner_ = owner;
         winId();
         owner->winId();
         windowHandle()->setTransientParent(owner->windowHandle());

@@ -18,6 +18,7 @@ std::unique_ptr<NativeWindow> QtToolkit::makeWindow(int slot, const WindowDescri
 }
 
 void QtToolkit::messageBox(std::string_view prompt, std::string_view title) {
+    hidePendingWindows();
     MessageBox box(fromUtf8(prompt), fromUtf8(title), QApplication::activeWindow());
     box.exec();
 }

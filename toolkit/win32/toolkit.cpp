@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/native_window.h"
 
@@ -18,23 +16,6 @@ Win32Toolkit::~Win32Toolkit() = default;
 std::unique_ptr<NativeWindow> Win32Toolkit::makeWindow(int slot, const WindowDescription& description,
                                                        NativeWindow* owner) {
     return std::make_unique<NativeWindow>(*this, slot, description, owner != nullptr ? owner->handle() : nullptr);
-}
-
-void Win32Toolkit::deliver(int slot, int control, Event event) {
-    WindowInstances::deliver(slot, control, event);
-    hidePendingWindows();
-}
-
-void Win32Toolkit::hideAfterHandler(NativeWindow& window) {
-    if (std::find(pendingHides_.begin(), pendingHides_.end(), &window) == pendingHides_.end())
-        pendingHides_.push_back(&window);
-}
-
-void Win32Toolkit::hidePendingWindows() {
-    std::vector<NativeWindow*> pending;
-    pending.swap(pendingHides_);
-    for (NativeWindow* window : pending)
-        if (window->hidePending()) window->hideNow();
 }
 
 void Win32Toolkit::messageBox(std::string_view prompt, std::string_view title) {
