@@ -6,14 +6,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -282,9 +285,86 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowFrame,
                                            FrameCase{"Form5", "Readme"}, FrameCase{"Form6", "You win a prize!!!!"}),
                          byCaseName);
 
-// Without a minimize box, the main window's "Minimize" button still minimizes it, and the taskbar (which
-// asks the window manager to activate the window) brings it back as it was.
-TEST(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTaskbar) {
+// What the window manager says of a window: WM_STATE "Normal" or "Iconic".
+bool windowManagerSays(QWidget* window, const char* state) {
+    return xprop(window, "WM_STATE").contains(QLatin1String(state));
+}
+
+// As waitUntil, but with the program kept busy meanwhile: nothing it is sent is handled until it is over.
+bool waitWhileBusy(const std::function<bool()>& condition, int milliseconds = 8000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() >= milliseconds) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// What xwininfo prints of a window.
+QString windowInfo(const QStringList& arguments) {
+    QProcess run;
+    run.start(QStringLiteral("xwininfo"), arguments);
+    if (!run.waitForFinished(5000) || run.exitCode() != 0) {
+        ADD_FAILURE() << "xwininfo " << utf8(arguments.join(QLatin1Char(' '))) << " failed";
+        return {};
+    }
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+// The window manager's frame around a window: the window's ancestor that is a child of the root.
+QString frameOf(QWidget* window) {
+    QString id = QString::number(window->winId());
+    for (int depth = 0; depth < 8; ++depth) {
+        const QString tree = windowInfo({QStringLiteral("-tree"), QStringLiteral("-id"), id});
+        const qsizetype at = tree.indexOf(QLatin1String("Parent window id: "));
+        if (at < 0) break;
+        const QString parent = tree.mid(at + 18).section(QLatin1Char(' '), 0, 0);
+        if (tree.mid(at).section(QLatin1Char('\n'), 0, 0).contains(QLatin1String("(the root window)"))) return id;
+        id = parent;
+    }
+    ADD_FAILURE() << "no frame around the window";
+    return {};
+}
+
+// The size of a window on the screen now, which the window manager's animations change.
+QSize sizeOnScreen(const QString& id) {
+    const QString info = windowInfo({QStringLiteral("-id"), id});
+    auto field = [&](const char* name) {
+        const qsizetype at = info.indexOf(QLatin1String(name));
+        return at < 0 ? -1 : info.mid(at + qsizetype(strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    };
+    return {field("Width:"), field("Height:")};
+}
+
+// The taskbar's click on the main window's button: it asks the window manager to activate the window.
+// On a busy machine the request can reach the window manager while it is still iconifying the window,
+// and be dropped there; a user clicks the taskbar button again, and so does this.
+bool restoreFromTheTaskbar(QWidget* main) {
+    for (int click = 0; click < 4; ++click) {
+        xdotool({QStringLiteral("windowactivate"), QString::number(main->winId())});
+        if (waitUntil([&] { return windowManagerSays(main, "Normal") && framedAndActive(main); }, 3000)) return true;
+    }
+    return false;
+}
+
+// The window manager grows the frame back from the taskbar, and the window takes clicks where it stands
+// once the frame has its size again, as a user sees.
+bool restoredInFull(QWidget* main, const QString& frame, QSize frameSize) {
+    return waitUntil([&] { return framedAndActive(main) && sizeOnScreen(frame) == frameSize; });
+}
+
+struct MinimizeCase {
+    const char* name;
+    bool busy;  // the program is busy from the click on "Minimize" until the taskbar has brought it back
+};
+
+class MainWindowWithoutAMinimizeBox : public ::testing::TestWithParam<MinimizeCase> {};
+
+// Without a minimize box, the main window's "Minimize" button still minimizes it, the taskbar (which asks
+// the window manager to activate the window) brings it back as it was, and the button works again then.
+// A program too busy to see the window go and come back must not take it for minimized still.
+TEST_P(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTaskbar) {
     freshRun();
     QWidget* main = windowWidget("Form1");
     ASSERT_NE(main, nullptr);
@@ -293,22 +373,34 @@ TEST(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTask
     QWidget* button = controlWidget("Form1", "Command5");
     ASSERT_NE(button, nullptr);
     ASSERT_EQ(utf8(qobject_cast<QAbstractButton*>(button)->text()), "Minimize");
-    clickAt(button->mapToGlobal(button->rect().center()));
-    EXPECT_TRUE(waitUntil([&] { return main->isMinimized(); })) << "the window manager did not minimize it";
-    EXPECT_TRUE(waitUntil([&] { return xprop(main, "WM_STATE").contains(QLatin1String("Iconic")); }))
-        << utf8(xprop(main, "WM_STATE"));
-
-    // On a busy machine the taskbar's request can reach the window manager while it is still iconifying
-    // the window, and be dropped there; a user clicks the taskbar button again, and so does this test.
-    bool restored = false;
-    for (int click = 0; click < 4 && !restored; ++click) {
-        xdotool({QStringLiteral("windowactivate"), QString::number(main->winId())});
-        restored = waitUntil([&] { return !main->isMinimized() && framedAndActive(main); }, 3000);
+    const QString frame = frameOf(main);
+    const QSize frameSize = sizeOnScreen(frame);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round == 1 ? "the first minimize" : "minimized again once restored");
+        clickAt(button->mapToGlobal(button->rect().center()));
+        if (GetParam().busy && round == 1) {
+            // Busy from the moment the click has been handled: what the window manager does next waits.
+            ASSERT_TRUE(waitWhileBusy([&] {
+                QCoreApplication::processEvents();
+                return main->isMinimized();
+            })) << "the click did not reach the button";
+            ASSERT_TRUE(waitWhileBusy([&] { return windowManagerSays(main, "Iconic"); })) << utf8(xprop(main, "WM_STATE"));
+            xdotool({QStringLiteral("windowactivate"), QString::number(main->winId())});
+            ASSERT_TRUE(waitWhileBusy([&] { return windowManagerSays(main, "Normal"); })) << utf8(xprop(main, "WM_STATE"));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return windowManagerSays(main, "Iconic"); }))
+                << "the window manager did not minimize it: " << utf8(xprop(main, "WM_STATE")) << "; the program takes it for "
+                << (main->isMinimized() ? "minimized" : "not minimized");
+            ASSERT_TRUE(restoreFromTheTaskbar(main)) << utf8(xprop(main, "WM_STATE"));
+        }
+        ASSERT_TRUE(restoredInFull(main, frame, frameSize)) << "frame of " << sizeOnScreen(frame).width() << "x"
+                                                            << sizeOnScreen(frame).height();
+        EXPECT_EQ(main->geometry(), before);
     }
-    EXPECT_TRUE(restored);
-    EXPECT_EQ(main->geometry(), before);
-    EXPECT_TRUE(xprop(main, "WM_STATE").contains(QLatin1String("Normal"))) << utf8(xprop(main, "WM_STATE"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, MainWindowWithoutAMinimizeBox,
+                         ::testing::Values(MinimizeCase{"Idle", false}, MinimizeCase{"Busy", true}), byCaseName);
 
 // ---------------------------------------------------------------------------------------------------
 // A click on a window the program disabled hands the activation on to the window that takes input, as

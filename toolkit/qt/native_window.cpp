@@ -236,6 +236,11 @@ void NativeWindow::setControlCaption(int index, std::string_view text) {
 }
 
 void NativeWindow::minimize() {
+    // The window is on the screen: a control of its own was just used. Qt can still take it for
+    // minimized, though, if the window manager gave it back (from the taskbar) before Qt had seen it go:
+    // Qt reads the state only when it gets to the window manager's notice, and then finds it unchanged.
+    // showMinimized() would then do nothing, so the stale state goes first.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     showMinimized();
 }
 
