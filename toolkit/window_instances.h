@@ -54,8 +54,18 @@ public:
     }
     using WindowToolkit::control;
 
-    void showWindow(WindowRef window) final { instance(window).showAndActivate(); }
-    void hideWindow(WindowRef window) final { instance(window).hide(); }
+    void showWindow(WindowRef window) final {
+        Native& native = instance(window);
+        std::erase(pendingHides_, &native);  // hidden and shown again by the same handler: it stays
+        native.showAndActivate();
+    }
+    void hideWindow(WindowRef window) final {
+        Native& native = instance(window);
+        if constexpr (requires(const Native& shown) { shown.activeWithOwnerDisabled(); }) {
+            if (!ended_ && native.activeWithOwnerDisabled()) return hideAfterHandler(native);
+        }
+        native.hide();
+    }
     void setEnabled(WindowRef window, bool enabled) final { instance(window).setInputEnabled(enabled); }
     void setCaption(WindowRef window, std::string_view text) final { instance(window).setCaption(text); }
     // Only a push button's caption is set.
@@ -83,6 +93,7 @@ public:
     [[noreturn]] void endProgram() final {
         if (!ended_) {
             ended_ = true;
+            pendingHides_.clear();
             for (auto& window : windows_)
                 if (window) window->hide();
             if (onEnded_) onEnded_();
@@ -99,23 +110,11 @@ public:
         hidePendingWindows();
     }
 
-    // A window a handler hides while it is the active one and its owner is still disabled: the handler
-    // goes on (OK in About: hide About, then enable the main window; About's Help: hide About, then show
-    // Help), and only at its end does the window go, once the owner can take the activation or the next
-    // window has it. Hiding it at once would leave the window manager to hand its focus to another window
-    // of the program (the Prize window when it is up) for a moment, and the keyboard could stay there.
-    void hideAfterHandler(Native& window) {
-        if (std::find(pendingHides_.begin(), pendingHides_.end(), &window) == pendingHides_.end())
-            pendingHides_.push_back(&window);
-    }
     // Hides now what waits for the end of the handler (before a message box, and at the end).
     void hidePendingWindows() {
-        if constexpr (requires(Native& n) { n.hideNow(); }) {
-            std::vector<Native*> pending;
-            pending.swap(pendingHides_);
-            for (Native* window : pending)
-                if (window->hidePending()) window->hideNow();
-        }
+        std::vector<Native*> pending;
+        pending.swap(pendingHides_);
+        for (Native* window : pending) window->hide();
     }
 
     bool hasEnded() const { return ended_; }
@@ -126,6 +125,17 @@ public:
     Native* existing(int slot) const { return windows_.at(static_cast<std::size_t>(slot)).get(); }
 
 protected:
+    // A window a handler hides while it is the active one and its owner is still disabled (a backend's
+    // NativeWindow says so with activeWithOwnerDisabled()): the handler goes on (OK in About: hide About,
+    // then enable the main window; About's Help: hide About, then show Help), and only at its end does the
+    // window go, once the owner can take the activation or the next window has it. Hiding it at once would
+    // leave the window manager to hand its focus to another window of the program (the Prize window when
+    // it is up) for a moment, and the keyboard could stay there.
+    void hideAfterHandler(Native& window) {
+        if (std::find(pendingHides_.begin(), pendingHides_.end(), &window) == pendingHides_.end())
+            pendingHides_.push_back(&window);
+    }
+
     // The native window of a slot; owner is the main window for a window without a taskbar button.
     virtual std::unique_ptr<Native> makeWindow(int slot, const WindowDescription& description, Native* owner) = 0;
 

@@ -10,7 +10,6 @@
 namespace zoddle::qt {
 
 void NativeWindow::showAndActivate() {
-    hidePending_ = false;  // hidden and shown again by the same handler: it stays
     show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();  // offscreen has no stacking
     activateWindow();
@@ -20,18 +19,8 @@ void NativeWindow::showAndActivate() {
     }
 }
 
-void NativeWindow::hide() {
-    if (!toolkit_.hasEnded() && isActiveWindow() && owner_ != nullptr && owner_->isVisible() && !owner_->isEnabled()) {
-        hidePending_ = true;
-        toolkit_.hideAfterHandler(*this);
-        return;
-    }
-    hideNow();
-}
-
-void NativeWindow::hideNow() {
-    hidePending_ = false;
-    QWidget::hide();
+bool NativeWindow::activeWithOwnerDisabled() const {
+    return isActiveWindow() && owner_ != nullptr && owner_->isVisible() && !owner_->isEnabled();
 }
 
 void NativeWindow::setInputEnabled(bool enabled) {

@@ -26,11 +26,9 @@ public:
     // Shows the window and makes it the active one; the first time, the focus goes to the start of the
     // focus chain.
     void showAndActivate();
-    // Hides the window. One hidden while it is the active one and its owner is still disabled goes at the
-    // end of the handler, see WindowInstances::hideAfterHandler.
-    void hide();
-    void hideNow();
-    bool hidePending() const { return hidePending_; }
+    // Active while its owner is disabled: a handler that hides it has it go at its end, see
+    // WindowInstances::hideAfterHandler.
+    bool activeWithOwnerDisabled() const;
     // Enables or disables the window and its controls. The focus stays where it was: Qt drops it when a
     // window is disabled, and the user would come back to a window with no focused control.
     void setInputEnabled(bool enabled);
@@ -72,7 +70,6 @@ private:
     const WindowDescription& description_;
     std::vector<QWidget*> controls_;
     bool shownBefore_ = false;
-    bool hidePending_ = false;  // hidden by the running handler, see WindowInstances::hideAfterHandler
     QWidget* owner_ = nullptr;  // the main window, for a window without a taskbar button
     bool closeBoxPressed_ = false;
     QPointer<QWidget> focusWhileDisabled_;

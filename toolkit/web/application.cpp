@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "toolkit/web/native_window.h"
 #include "toolkit/web/toolkit.h"
 
 namespace zoddle::web {

@@ -6,7 +6,6 @@
 namespace zoddle::win32 {
 
 void NativeWindow::showAndActivate() {
-    hidePending_ = false;  // hidden and shown again by the same handler: it stays
     if (!shownBefore_) {
         shownBefore_ = true;
         focus_ = firstFocus(description_, [this](int i) { return stateOf(i); });
@@ -41,19 +40,12 @@ bool nobodyElseActive() {
 }
 }  // namespace
 
-void NativeWindow::hide() {
+bool NativeWindow::activeWithOwnerDisabled() const {
     HWND owner = GetWindow(window_, GW_OWNER);
-    if (!toolkit_.hasEnded() && GetActiveWindow() == window_ && owner != nullptr && IsWindowVisible(owner) &&
-        !IsWindowEnabled(owner)) {
-        hidePending_ = true;
-        toolkit_.hideAfterHandler(*this);
-        return;
-    }
-    hideNow();
+    return GetActiveWindow() == window_ && owner != nullptr && IsWindowVisible(owner) && !IsWindowEnabled(owner);
 }
 
-void NativeWindow::hideNow() {
-    hidePending_ = false;
+void NativeWindow::hide() {
     const bool wasActive = GetActiveWindow() == window_;
     ShowWindow(window_, SW_HIDE);
     // As on Windows, the activation goes back to the owner of an owned window that goes away. A closing

@@ -35,9 +35,9 @@ public:
     // focus chain, later it returns to where the user left it.
     void showAndActivate();
     void hide();
-    // Hides the window at once (hide may leave that to the end of the running handler).
-    void hideNow();
-    bool hidePending() const { return hidePending_; }
+    // Active while its owner is disabled: a handler that hides it has it go at its end, see
+    // WindowInstances::hideAfterHandler.
+    bool activeWithOwnerDisabled() const;
     void setInputEnabled(bool enabled);
     void setCaption(std::string_view text);
     void setControlCaption(int index, std::string_view text);
@@ -90,7 +90,6 @@ private:
     int focus_ = -1;
     int defaultLook_ = -1;  // the push button drawn as the default one
     bool shownBefore_ = false;
-    bool hidePending_ = false;  // hidden by the running handler, see Win32Toolkit::hideAfterHandler
 };
 
 }  // namespace zoddle::win32
