@@ -554,7 +554,31 @@ public:
                 if (s.title == model_.title()) return settle();
             sleepMs(10);
         }
-        return Mismatch{"program.start", "the main window within 30 s", "no window"};
+        std::string seen;
+        for (const Seen& w : mappedWindows()) seen += (seen.empty() ? " (the window manager has: \"" : ", \"") + w.title + "\"";
+        if (!seen.empty()) seen += ")";
+        return Mismatch{"program.start", "the main window within 30 s", "no window" + seen + "; " + whatItDoes(pid_)};
+    }
+
+    // What a process that has shown nothing is doing, from /proc: its state, where its first thread
+    // waits in the kernel, and how many threads it has.
+    static std::string whatItDoes(pid_t pid) {
+        auto read = [&](const char* name) {
+            std::string text;
+            if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/" + name).c_str(), "r")) {
+                char buffer[4096];
+                text.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+                std::fclose(f);
+            }
+            return text;
+        };
+        const std::string stat = read("stat"), status = read("status");
+        const std::size_t close = stat.rfind(')');
+        const std::string state = close != std::string::npos && close + 2 < stat.size() ? stat.substr(close + 2, 1) : "?";
+        const std::size_t threads = status.find("Threads:");
+        return "still running, state " + state + ", waiting in " + (read("wchan").empty() ? "?" : read("wchan")) +
+               ", " + (threads == std::string::npos ? "?" : status.substr(threads + 9, status.find('\n', threads) - threads - 9)) +
+               " threads";
     }
 
     void stop() {
@@ -964,12 +988,18 @@ private:
                 XFlush(dpy);
                 clipboard_ = Held::Nothing;
                 break;
-            case Do::HolderGoes:
-                otherClientLetGo_ = true;
+            case Do::HolderGoes: {
                 if (holder.connection == nullptr) holder.take("going");
+                // Only what the holder still owns goes with it: a copy made in the program since it took
+                // the clipboard stays where it is.
+                const bool clipboard = XGetSelectionOwner(dpy, aClipboard) == holder.window;
+                const bool primary = XGetSelectionOwner(dpy, XA_PRIMARY) == holder.window;
                 holder.drop();
-                clipboard_ = Held::Nothing;
+                if (clipboard || primary) otherClientLetGo_ = true;
+                if (clipboard && primary) clipboard_ = Held::Nothing;
+                else if (clipboard || primary) clipboard_ = Held::Unknown;
                 break;
+            }
             case Do::Count: break;
         }
         (void)mayEdit;

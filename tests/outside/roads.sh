@@ -36,6 +36,9 @@ roads=(
     "click Form1 Command4; click Form2 Command3; hold-clipboard nuts; key Form5 Ctrl+Insert; empty-clipboard; copy-all Form5; holder-goes; copy-all Form5; empty-clipboard; key Form5 Up; copy-all Form5; hold-clipboard nuts; key Form5 Ctrl+Insert; empty-clipboard; copy-all Form5; holder-goes; copy-all Form5; empty-clipboard; key Form5 Up; copy-all Form5; hold-clipboard nuts; key Form5 Ctrl+Insert; empty-clipboard; copy-all Form5; holder-goes; copy-all Form5; empty-clipboard; key Form5 Up; copy-all Form5; hold-clipboard nuts; key Form5 Ctrl+Insert; empty-clipboard; copy-all Form5; holder-goes; copy-all Form5; empty-clipboard; key Form5 Up; copy-all Form5; hold-clipboard nuts; key Form5 Ctrl+Insert; empty-clipboard; copy-all Form5; holder-goes; copy-all Form5; empty-clipboard; key Form5 Up; copy-all Form5; hold-clipboard nuts; key Form5 Ctrl+Insert; empty-clipboard; copy-all Form5; holder-goes; copy-all Form5; empty-clipboard; key Form5 Up; copy-all Form5"
     # Two slow clicks on the About corner picture swap nothing, and neither does a click after them.
     "click Form1 Command4; two-slow-clicks Form2 Picture2; click Form2 Picture2; click Form2 Command1"
+    # Another client takes the clipboard, the program copies, and that client goes: the program's copy
+    # stays, and pastes.
+    "click Form1 Command3; click Form3 Text1; hold-clipboard nuts; copy-all Form3; holder-goes; key Form3 End; key Form3 Ctrl+V; copy-all Form3"
 )
 # Captions and check states are read from outside after every step (OUTSIDE_READ_EVERY= turns it off).
 export OUTSIDE_READ_EVERY=${OUTSIDE_READ_EVERY-1}
