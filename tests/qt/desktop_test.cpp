@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -40,10 +41,21 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds = 8000) 
     return true;
 }
 
-// Framed by the window manager (it reports the frame's extents), shown and active.
-bool framedAndActive(QWidget* window) {
-    return window->isVisible() && window->isActiveWindow() && window->frameGeometry() != window->geometry();
+// The window with the window manager's frame around it, from the frame's extents the window manager
+// reports. Asked of the window each time: a widget's frameGeometry() keeps the extents it first read, and
+// on a busy machine that can be before the window manager had set them.
+QMargins frameExtents(QWidget* window) {
+    return window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
 }
+QRect framedRect(QWidget* window) { return window->geometry().marginsAdded(frameExtents(window)); }
+
+// Framed by the window manager, shown and active.
+bool framedAndActive(QWidget* window) {
+    return window->isVisible() && window->isActiveWindow() && !frameExtents(window).isNull();
+}
+
+// A property of a window as the window manager and the X server hold it (xprop).
+QString xprop(QWidget* window, const char* property);
 
 void xdotool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << utf8(arguments.join(QLatin1Char(' ')));
@@ -71,7 +83,7 @@ void saveShot(const QImage& image, const std::string& name) {
 
 // The title bar of a framed window as it is on the screen.
 QImage titleBar(QWidget* window) {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = framedRect(window);
     const int height = window->geometry().top() - frame.top();
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, frame.x(), frame.y(), frame.width(), height)
@@ -148,10 +160,14 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
     d.whileNextMessageBoxIsUp([&] {
         QWidget* up = QApplication::activeModalWidget();
         ASSERT_NE(up, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return framedAndActive(up); }));
+        ASSERT_TRUE(waitUntil([&] { return framedAndActive(up); }))
+            << "shown " << up->isVisible() << ", active " << up->isActiveWindow() << " (the program's active window: "
+            << (QApplication::activeWindow() ? utf8(QApplication::activeWindow()->windowTitle()) : std::string("none"))
+            << "), framed " << !frameExtents(up).isNull() << "; the window manager's: "
+            << utf8(xprop(up, "_NET_WM_STATE")) << " " << utf8(xprop(up, "WM_STATE").simplified()) << " " << utf8(xprop(up, "_NET_FRAME_EXTENTS"));
         QTest::qWait(150);
         box = titleBar(up);
-        const QRect frame = up->frameGeometry();
+        const QRect frame = framedRect(up);
         saveShot(QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage(),
                  std::string("message-box-") + c.name);
     });
@@ -247,7 +263,7 @@ TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
     openByClicking(d, c.window);
     QWidget* window = windowWidget(c.window);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->frameGeometry() != window->geometry(); }))
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !frameExtents(window).isNull(); }))
         << "no window manager frames " << c.window;
     QTest::qWait(150);
     saveShot(titleBar(window), std::string("title-bar-") + c.window);
@@ -411,7 +427,7 @@ QPoint uncoveredPoint(QWidget* window, QWidget* above) {
     const QRect client = window->geometry();
     for (int y = client.top() + 10; y < client.bottom(); y += 10)
         for (int x = client.left() + 10; x < client.right(); x += 10)
-            if (!above->frameGeometry().contains(x, y)) return {x, y};
+            if (!framedRect(above).contains(x, y)) return {x, y};
     ADD_FAILURE() << "every point of the window is covered";
     return client.center();
 }
