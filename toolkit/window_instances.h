@@ -125,17 +125,6 @@ public:
     Native* existing(int slot) const { return windows_.at(static_cast<std::size_t>(slot)).get(); }
 
 protected:
-    // A window a handler hides while it is the active one and its owner is still disabled (a backend's
-    // NativeWindow says so with activeWithOwnerDisabled()): the handler goes on (OK in About: hide About,
-    // then enable the main window; About's Help: hide About, then show Help), and only at its end does the
-    // window go, once the owner can take the activation or the next window has it. Hiding it at once would
-    // leave the window manager to hand its focus to another window of the program (the Prize window when
-    // it is up) for a moment, and the keyboard could stay there.
-    void hideAfterHandler(Native& window) {
-        if (std::find(pendingHides_.begin(), pendingHides_.end(), &window) == pendingHides_.end())
-            pendingHides_.push_back(&window);
-    }
-
     // The native window of a slot; owner is the main window for a window without a taskbar button.
     virtual std::unique_ptr<Native> makeWindow(int slot, const WindowDescription& description, Native* owner) = 0;
 
@@ -152,6 +141,17 @@ protected:
     }
 
 private:
+    // A window a handler hides while it is the active one and its owner is still disabled (a backend's
+    // NativeWindow says so with activeWithOwnerDisabled()): the handler goes on (OK in About: hide About,
+    // then enable the main window; About's Help: hide About, then show Help), and only at its end does the
+    // window go, once the owner can take the activation or the next window has it. Hiding it at once would
+    // leave the window manager to hand its focus to another window of the program (the Prize window when
+    // it is up) for a moment, and the keyboard could stay there.
+    void hideAfterHandler(Native& window) {
+        if (std::find(pendingHides_.begin(), pendingHides_.end(), &window) == pendingHides_.end())
+            pendingHides_.push_back(&window);
+    }
+
     static ControlKind kindOf(const Native& window, int index) {
         return window.description().controls[static_cast<std::size_t>(index)].kind;
     }

@@ -576,7 +576,8 @@ public:
         const std::size_t close = stat.rfind(')');
         const std::string state = close != std::string::npos && close + 2 < stat.size() ? stat.substr(close + 2, 1) : "?";
         const std::size_t threads = status.find("Threads:");
-        return "still running, state " + state + ", waiting in " + (read("wchan").empty() ? "?" : read("wchan")) +
+        const std::string wchan = read("wchan");
+        return "still running, state " + state + ", waiting in " + (wchan.empty() ? "?" : wchan) +
                ", " + (threads == std::string::npos ? "?" : status.substr(threads + 9, status.find('\n', threads) - threads - 9)) +
                " threads";
     }

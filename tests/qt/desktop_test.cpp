@@ -218,15 +218,22 @@ INSTANTIATE_TEST_SUITE_P(
 // another client, as a window manager reads it; what the window manager grants, from its answer there.
 
 // A property of a window as xprop prints it: "NAME = value", or "" when the window has none.
-QString xprop(QWidget* window, const char* property) {
+// What an X tool prints; a tool that fails fails the test.
+QString toolOutput(const QString& tool, const QStringList& arguments) {
     QProcess run;
-    run.start(QStringLiteral("xprop"), {QStringLiteral("-notype"), QStringLiteral("-id"),
-                                        QString::number(window->winId()), QString::fromLatin1(property)});
+    run.start(tool, arguments);
     if (!run.waitForFinished(5000) || run.exitCode() != 0) {
-        ADD_FAILURE() << "xprop " << property << " failed: " << run.readAllStandardError().toStdString();
+        ADD_FAILURE() << utf8(tool) << " " << utf8(arguments.join(QLatin1Char(' ')))
+                      << " failed: " << run.readAllStandardError().toStdString();
         return {};
     }
-    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+QString xprop(QWidget* window, const char* property) {
+    return toolOutput(QStringLiteral("xprop"), {QStringLiteral("-notype"), QStringLiteral("-id"),
+                                                QString::number(window->winId()), QString::fromLatin1(property)})
+        .trimmed();
 }
 
 // The five 32-bit fields of _MOTIF_WM_HINTS (flags, functions, decorations, input mode, status).
@@ -318,15 +325,7 @@ bool waitWhileBusy(const std::function<bool()>& condition, int milliseconds = 80
 }
 
 // What xwininfo prints of a window.
-QString windowInfo(const QStringList& arguments) {
-    QProcess run;
-    run.start(QStringLiteral("xwininfo"), arguments);
-    if (!run.waitForFinished(5000) || run.exitCode() != 0) {
-        ADD_FAILURE() << "xwininfo " << utf8(arguments.join(QLatin1Char(' '))) << " failed";
-        return {};
-    }
-    return QString::fromUtf8(run.readAllStandardOutput());
-}
+QString windowInfo(const QStringList& arguments) { return toolOutput(QStringLiteral("xwininfo"), arguments); }
 
 // The window manager's frame around a window: the window's ancestor that is a child of the root.
 QString frameOf(QWidget* window) {
