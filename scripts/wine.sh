@@ -10,6 +10,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/scripts/x_display.sh"
 # ZODDLE_WINE_PREFIX: another prefix made and set up the same way (the high-density checks keep theirs).
 export WINEPREFIX="${ZODDLE_WINE_PREFIX:-$root/build/win32/wineprefix}"
 export WINEARCH=win32
@@ -125,18 +126,8 @@ prepare_prefix() {
 ensure_display() {
     [ -n "${DISPLAY:-}" ] && return 0
     need Xvfb
-    local numberFile
-    numberFile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
-    started_xvfb=$!
-    for _ in $(seq 100); do
-        [ -s "$numberFile" ] && break
-        kill -0 "$started_xvfb" 2>/dev/null || { say "Xvfb did not start"; rm -f "$numberFile"; exit 1; }
-        sleep 0.05
-    done
-    export DISPLAY=":$(head -n 1 "$numberFile")"
-    rm -f "$numberFile"
-    [ "$DISPLAY" != ":" ] || { say "Xvfb gave no display number"; exit 1; }
+    start_xvfb 1280x1024 || exit 1
+    started_xvfb=$xvfb_pid
 }
 
 # Wine's session processes (services, the desktop window) outlive the program that started them; started
@@ -162,8 +153,8 @@ case $command in
         ensure_display
         # On a display of our own, a window manager moves, activates and minimizes as a desktop does.
         if [ -n "$started_xvfb" ] && command -v openbox >/dev/null 2>&1; then
-            openbox >/dev/null 2>&1 &
-            started_wm=$!
+            start_openbox || exit 1
+            started_wm=$openbox_pid
         fi
         keep_server
         # In the background, so that this script hears Ctrl+C while the program runs (a trap runs only

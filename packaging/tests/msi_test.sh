@@ -31,10 +31,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 [ -f "$msi" ] || { echo "FAIL: no $msi"; exit 1; }
 if [ -z "${DISPLAY:-}" ]; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-    xvfb=$!
-    for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    export DISPLAY=:$(cat "$scratch/display")
+    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_display.sh"
+    start_xvfb 1280x1024 || { echo "FAIL: no display"; exit 1; }
+    xvfb=$xvfb_pid
 fi
 [ -d "$WINEPREFIX/drive_c" ] || { echo "FAIL: no Wine prefix at $WINEPREFIX (scripts/wine.sh makes it)"; exit 1; }
 drive_c=$WINEPREFIX/drive_c

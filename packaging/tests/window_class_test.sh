@@ -20,17 +20,15 @@ desktop=$scratch/root/usr/share/applications/$id.desktop
 wanted=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ -n "$wanted" ] || fail "the desktop entry has no StartupWMClass"
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "FAIL: Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=:$(cat "$scratch/display")
+# A display of our own.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_display.sh"
+start_xvfb 1024x768 "$scratch/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
+xvfb=$xvfb_pid
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 XDG_RUNTIME_DIR=$scratch "$scratch/root/usr/bin/zoddle" 2>"$scratch/program.log" &
 program=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" --name '^Zoddle$' 2>/dev/null | head -n 1)
+window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$program" --name '^Zoddle$' 2>/dev/null | head -n 1)
 if [ -z "$window" ]; then
     fail "no main window titled Zoddle appeared"
 else

@@ -21,13 +21,12 @@ unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
 case $platform in
     x11)
-        exec {fd}<> <(:)
-        Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-        pids+=($!)
-        read -r -t 20 number <&"$fd" || { echo "Xvfb did not start" >&2; exit 1; }
-        export DISPLAY=:$number QT_QPA_PLATFORM=xcb
-        openbox --sm-disable >"$out/openbox.log" 2>&1 &
-        pids+=($!)
+        . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_display.sh"
+        start_xvfb 1280x1024 "$out/xvfb.log" || exit 1
+        pids+=("$xvfb_pid")
+        export QT_QPA_PLATFORM=xcb
+        start_openbox "$out/openbox.log" || exit 1
+        pids+=("$openbox_pid")
         ;;
     wayland)
         socket=zoddle-$$
@@ -35,7 +34,12 @@ case $platform in
         weston --backend=headless-backend.so --use-pixman --socket="$socket" --idle-time=0 --width=1280 --height=1024 \
                --debug >"$out/weston.log" 2>&1 &
         pids+=($!)
-        for _ in $(seq 200); do [ -S "$runtime/$socket" ] && break; sleep 0.05; done
+        # weston says nothing when it is ready; its socket is there once it listens.
+        for _ in $(seq $(( ${ZODDLE_START_LIMIT:-120} * 20 ))); do
+            [ -S "$runtime/$socket" ] && break
+            kill -0 "${pids[-1]}" 2>/dev/null || break
+            sleep 0.05
+        done
         [ -S "$runtime/$socket" ] || { echo "weston did not start" >&2; cat "$out/weston.log" >&2; exit 1; }
         export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
         ;;
@@ -43,8 +47,7 @@ case $platform in
 esac
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# The session bus starts the accessibility bus (and it the registry) on the first request for it.
+# The accessibility bus and its registry are up before the command starts.
 status=0
-dbus-run-session -- bash -c '/usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!; "$@"; status=$?; kill $launcher 2>/dev/null; exit $status' \
-    session "$@" || status=$?
+"$(dirname "${BASH_SOURCE[0]}")/bus.sh" "$@" || status=$?
 exit $status

@@ -35,17 +35,14 @@ trap 'exit 143' TERM
 for tool in Xvfb openbox; do
     command -v $tool >/dev/null || { echo "run.sh: $tool is missing: run scripts/install-deps.sh linux" >&2; exit 127; }
 done
-number=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$number" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$number")"
-rm -f "$number"
-[ "$DISPLAY" != ":" ] || { echo "run.sh: Xvfb gave no display number" >&2; exit 1; }
+. "$root/scripts/x_display.sh"
+start_xvfb 1280x1024 || exit 1
+xvfb=$xvfb_pid
 # openbox with its own settings from the system, in a home of its own so that no user's settings apply.
 export HOME=${OUTSIDE_HOME:-$(mktemp -d)}
-openbox --sm-disable ${OUTSIDE_WM_LOG:+--debug --debug-focus} >"${OUTSIDE_WM_LOG:-/dev/null}" 2>&1 &
-wm=$!
+# The program starts once the window manager manages the screen, as on a desktop.
+start_openbox "${OUTSIDE_WM_LOG:-/dev/null}" ${OUTSIDE_WM_LOG:+--debug --debug-focus} || exit 1
+wm=$openbox_pid
 
 case $build in
     qt)
@@ -56,21 +53,9 @@ case $build in
         mkdir -p -m 700 "$XDG_RUNTIME_DIR"
         if [ -n "${OUTSIDE_READ_EVERY:-}" ]; then
             export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-            # The accessibility bus is up before the program starts, as on a desktop session: a program
-            # that asks for it while it is still starting waits for it a long time.
-            dbus-run-session -- bash -c '/usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
-                for _ in $(seq 200); do
-                    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-                        org.a11y.Bus.GetAddress 2>/dev/null) && address=${address//[[:space:]]/} && break
-                    sleep 0.05
-                done
-                # And its registry, which the bus starts on the first call for it.
-                for _ in $(seq 200); do
-                    dbus-send --bus="$address" --print-reply --dest=org.a11y.atspi.Registry \
-                        /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
-                    sleep 0.05
-                done
-                "$@"; status=$?; kill $launcher 2>/dev/null; wait $launcher 2>/dev/null; exit $status' session \
+            # The accessibility bus and its registry are up before the program starts, as on a desktop
+            # session: a program that asks for them while they are still starting waits for them a long time.
+            "$root/tests/accessibility/bus.sh" \
                 "$user" --name "Qt on X11" --reader "/usr/bin/python3 $here/atspi_reader.py" \
                 --read-every "$OUTSIDE_READ_EVERY" "$@" -- "$program"
         else

@@ -17,14 +17,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { echo "$0: Xvfb did not start" >&2; exit 1; }
-    sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_display.sh"
+start_xvfb 1280x1024 || exit 1
+xvfb=$xvfb_pid
 export QT_QPA_PLATFORM=xcb
 
 # Openbox runs the command once it manages the screen, and leaves when the command is done.

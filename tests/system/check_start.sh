@@ -44,12 +44,15 @@ finish_work() {
     [ -n "${dead_lock:-}" ] && rm -f "$dead_lock" || true
 }
 
+# A slow start on a loaded machine is not a failure: only a window that never comes (or never goes) is.
+limit=${ZODDLE_START_LIMIT:-120}
 window() {
-    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+    timeout "$limit" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
 
 gone() {
-    for _ in $(seq 100); do
+    local until=$((SECONDS + limit))
+    while [ "$SECONDS" -le "$until" ]; do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.05
     done

@@ -1,13 +1,11 @@
 # Sourced by the system checks that need an X display of their own.
-#   own_display WORK   starts Xvfb (it picks a free number, written to WORK/display), sets xvfb to its
-#                      process and display to ":N"; the caller's cleanup kills "$xvfb".
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_display.sh"
+#   own_display WORK   starts Xvfb (start_xvfb, its log in WORK/xvfb.log), sets xvfb to its process and
+#                      display (and DISPLAY) to ":N"; the caller's cleanup kills "$xvfb".
 own_display() {
-    local work=$1
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-    display=":$(cat "$work/display")"
+    start_xvfb 1024x768 "$1/xvfb.log" || exit 1
+    xvfb=$xvfb_pid
+    display=$DISPLAY
 }
 
 #   hold_dead_display [FROM]   sets dead to a display number no server has, from FROM (1) up, and holds it

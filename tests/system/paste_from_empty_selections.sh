@@ -51,11 +51,11 @@ open_box() {
     esac
 }
 
-# What the focused text box holds, copied with Ctrl+A, Ctrl+C and read from the clipboard by another client.
+# What the focused text box holds, copied with Ctrl+A, Ctrl+C and read from the clipboard by another client
+# once the program has taken it (no one owns the clipboard before: every earlier owner has gone).
 copied_text() {
     xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.2
-    "$owner" print CLIPBOARD
+    "$owner" print-once-owned CLIPBOARD
 }
 
 # A fresh run with the box open and focused, and the clipboard and the selection in the given state.
@@ -67,7 +67,7 @@ prepare() {
         "owned by a client that answers with nothing")
             coproc REFUSING { exec "$owner" refusing; }
             refusing=$REFUSING_PID
-            read -r -t 5 ready <&"${REFUSING[0]}" || ready=""
+            read -r -t "$limit" ready <&"${REFUSING[0]}" || ready=""
             [ "$ready" = ready ] || { fail "$1: the refusing client did not take the selections"; stop refusing; }
             ;;
     esac

@@ -6,13 +6,20 @@
 //   selection_owner refusing   takes both and answers every request for them with nothing, until killed;
 //                              prints "ready" once it owns them
 //   selection_owner print SEL  prints the text SEL (CLIPBOARD or PRIMARY) holds, as UTF-8; exit status 1
-//                              when no one owns it or its owner gave no text within two seconds
+//                              when no one owns it or its owner gave no text
+//   selection_owner print-once-owned SEL
+//                              the same, once someone owns SEL (for a copy that was asked for and may
+//                              not have been made yet)
+// How long an owner may take to answer, or to come: ZODDLE_START_LIMIT seconds (120), a limit for the
+// failure only; a loaded machine answers late, not never.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,15 +64,35 @@ bool nextEvent(Display* display, int type, XEvent& event, std::chrono::steady_cl
     }
 }
 
-int print(Display* display, const char* name) {
+std::chrono::steady_clock::time_point deadline() {
+    const char* limit = std::getenv("ZODDLE_START_LIMIT");
+    const int seconds = limit && std::atoi(limit) > 0 ? std::atoi(limit) : 120;
+    return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
+// Waits until someone owns the selection: the server tells of every new owner (XFixes).
+bool awaitOwner(Display* display, Atom selection) {
+    int event_base = 0, error_base = 0;
+    if (!XFixesQueryExtension(display, &event_base, &error_base)) return XGetSelectionOwner(display, selection) != None;
+    XFixesSelectSelectionInput(display, DefaultRootWindow(display), selection, XFixesSetSelectionOwnerNotifyMask);
+    XSync(display, False);
+    const auto until = deadline();
+    while (XGetSelectionOwner(display, selection) == None) {
+        XEvent event;
+        if (!nextEvent(display, event_base + XFixesSelectionNotify, event, until)) return false;
+    }
+    return true;
+}
+
+int print(Display* display, const char* name, bool once_owned) {
     const Atom selection = XInternAtom(display, name, False);
-    if (XGetSelectionOwner(display, selection) == None) return 1;
+    if (once_owned ? !awaitOwner(display, selection) : XGetSelectionOwner(display, selection) == None) return 1;
     const Window window = makeWindow(display);
     const Atom target = XInternAtom(display, "UTF8_STRING", False);
     const Atom property = XInternAtom(display, "SELECTION_OWNER_TEXT", False);
     XConvertSelection(display, selection, target, property, window, CurrentTime);
     XEvent event;
-    if (!nextEvent(display, SelectionNotify, event, std::chrono::steady_clock::now() + std::chrono::seconds(2)) ||
+    if (!nextEvent(display, SelectionNotify, event, deadline()) ||
         event.xselection.property == None)
         return 1;
     std::string text;
@@ -128,11 +155,11 @@ int main(int argc, char** argv) {
         return owned ? 0 : 1;
     }
     if (mode == "refusing") return refuse(display);
-    if (mode == "print" && argc > 2) {
-        const int status = print(display, argv[2]);
+    if ((mode == "print" || mode == "print-once-owned") && argc > 2) {
+        const int status = print(display, argv[2], mode == "print-once-owned");
         XCloseDisplay(display);
         return status;
     }
-    std::fprintf(stderr, "usage: selection_owner gone | refusing | print CLIPBOARD|PRIMARY\n");
+    std::fprintf(stderr, "usage: selection_owner gone | refusing | print|print-once-owned CLIPBOARD|PRIMARY\n");
     return 2;
 }

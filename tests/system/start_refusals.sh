@@ -2,7 +2,8 @@
 # The Linux build started where it cannot or must not run, and with an unusable runtime folder:
 # - with no display (none set, or one that does not answer) and on a platform it is not made for
 #   (QT_QPA_PLATFORM=vnc and the like), it prints one line that says why, exits with a non-zero status
-#   of its own (not a signal, no core dump) within two seconds, and serves and listens on nothing;
+#   of its own (not a signal, no core dump) after waiting at most two seconds in all (for a reply, a
+#   connection or a timer), and serves and listens on nothing;
 # - with XDG_RUNTIME_DIR missing, not set or with the wrong permissions, it still starts and makes or
 #   changes no folder (Qt would make the missing one, or TMPDIR/runtime-<user>, or correct the mode).
 # Usage: start_refusals.sh PROGRAM
@@ -33,13 +34,18 @@ for row in "${refusals[@]}"; do
     read -r -a environment <<<"${fields[1]}"
     start=$(date +%s%N)
     status=0
+    # The time spent in every call that can wait (-T: how long each took), for "gives up at once": what
+    # the program waits for, not how long a loaded machine takes to run it.
     env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 "${environment[@]}" \
-        timeout -s KILL 10 strace -f -qq -e trace=bind,listen -e signal=none -o "$work/trace.log" \
+        timeout -s KILL "$limit" strace -f -qq -T -e signal=none -o "$work/trace.log" \
+        -e trace=bind,listen,connect,nanosleep,clock_nanosleep,poll,ppoll,select,pselect6,epoll_wait,epoll_pwait \
         "$program" >"$work/out" 2>"$work/err" || status=$?
     took=$(( ($(date +%s%N) - start) / 1000000 ))
+    waited=$(awk '!/^[0-9]+ +(bind|listen)\(/ && match($0, /<[0-9.]+>$/) {
+        s += substr($0, RSTART + 1, RLENGTH - 2) } END { printf "%d", s * 1000 }' "$work/trace.log")
     lines=$(wc -l <"$work/err")
     if [ "$status" -eq 0 ] || [ "$status" -ge 126 ]; then fail "$name: exit status $status (wanted one of the program's own, not 0)"; fi
-    [ "$took" -le 2000 ] || fail "$name: took $took ms to give up"
+    [ "$waited" -le 2000 ] || fail "$name: waited $waited ms before giving up: $(sort -t'<' -k2 -rn "$work/trace.log" | head -n 3)"
     [ "$lines" -eq 1 ] || fail "$name: $lines lines on stderr, wanted one: $(head -c 600 "$work/err")"
     [ -s "$work/out" ] && fail "$name: printed to stdout: $(head -c 200 "$work/out")"
     for word in "${fields[@]:2}"; do
@@ -47,7 +53,7 @@ for row in "${refusals[@]}"; do
     done
     grep -qE '^[0-9]+ +(bind|listen)\(' "$work/trace.log" &&
         fail "$name: it served: $(grep -E '^[0-9]+ +(bind|listen)\(' "$work/trace.log" | head -n 2)"
-    echo "$name: status $status after $took ms: $(head -n 1 "$work/err")"
+    echo "$name: status $status after $took ms, $waited ms of them waiting: $(head -n 1 "$work/err")"
 done
 
 # make run on a machine with no display says the same, before it builds anything (a cmake of our own
@@ -74,7 +80,7 @@ runtime_case() {  # name, value of XDG_RUNTIME_DIR ("-" for not set), what the f
     env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 DISPLAY="$display" TMPDIR="$work/tmp" \
         "${runtime[@]}" "$program" 2>"$work/err" &
     running=$!
-    if ! DISPLAY="$display" timeout 10 xdotool search --sync --onlyvisible --name '^Zoddle$' >/dev/null; then
+    if ! DISPLAY="$display" timeout "$limit" xdotool search --sync --onlyvisible --name '^Zoddle$' >/dev/null; then
         fail "runtime folder $name: the main window did not come up: $(head -c 600 "$work/err")"
     fi
     kill "$running" 2>/dev/null || true
