@@ -11,17 +11,24 @@ $(error zoddle: no display could be opened: neither DISPLAY (X11) nor WAYLAND_DI
 endif
 endif
 
-run: build
+# make run builds the program alone; the tests are built by the targets that run them.
+run: deps-linux
+	cmake --preset linux >/dev/null
+	cmake --build --preset linux -j $(JOBS) --target zoddle
 	./build/linux/zoddle
 
 build: deps-linux
 	cmake --preset linux >/dev/null
 	cmake --build --preset linux -j $(JOBS)
 
-test: test-linux test-win32 test-web fuzz-short
+# Every suite runs to its end even when another failed; one summary at the end (scripts/run_suites.sh).
+# MORE_SUITES=asan adds the sanitizer suite to the same run and summary (CI does).
+test:
+	./scripts/install-deps.sh all
+	JOBS=$(JOBS) ./scripts/run_suites.sh linux win32 web fuzz $(MORE_SUITES)
 
-test-linux: build
-	ctest --preset linux -j $(JOBS)
+test-linux:
+	JOBS=$(JOBS) ./scripts/run_suites.sh linux
 
 deps-linux:
 	./scripts/install-deps.sh linux
@@ -36,14 +43,9 @@ build-win32: deps-win32
 run-win32: build-win32
 	./scripts/wine.sh run "build/win32/Zoddle 32.exe"
 
-# The Win32 suite under Wine, then the random user from the outside against the Win32 build (a Linux
-# program: it comes with the Linux build), the captions and check states read from outside on every step.
-OUTSIDE_SECONDS ?= 75
-test-win32: build-win32 build
-	./scripts/wine.sh ctest --preset win32 -j 1
-	OUTSIDE_READ_EVERY=1 ./tests/outside/run.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe" \
-		--seeds 1,2,3,4,5 --seconds $(OUTSIDE_SECONDS) --report build/win32/tests
-	./tests/outside/roads.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe"
+# The Win32 suite under Wine, then the random user from the outside against the Win32 build and its roads.
+test-win32:
+	JOBS=$(JOBS) ./scripts/run_suites.sh win32
 
 # The browser build: the page, its loader, the wasm file, pictures and font in build/web.
 deps-web:
@@ -55,10 +57,8 @@ web: deps-web
 
 # The behaviour suite on the page, in headless Chromium with real browser input; screenshots of every
 # window in build/web/screenshots.
-test-web: web
-	cmake --preset web-test >/dev/null
-	cmake --build --preset web-test -j $(JOBS)
-	ctest --preset web-test -j $(JOBS)
+test-web:
+	JOBS=$(JOBS) ./scripts/run_suites.sh web
 
 # Serves build/web on this machine only (WEB_PORT=... for another port).
 WEB_PORT ?= 8016
@@ -71,10 +71,8 @@ clean:
 
 # The Qt build with AddressSanitizer and UndefinedBehaviorSanitizer (leak checks on): every test of
 # the Linux build, the random user included, in build/asan. Run by CI after make test.
-test-asan: deps-linux
-	cmake --preset asan >/dev/null
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+test-asan:
+	JOBS=$(JOBS) ./scripts/run_suites.sh asan
 
 # The libFuzzer targets of the portrait decoder (the fuzz preset, clang), FUZZ_SECONDS each (make test runs
 # them briefly).
@@ -82,8 +80,8 @@ FUZZ_SECONDS ?= 60
 fuzz: deps-linux
 	JOBS=$(JOBS) ./tests/fuzz/run.sh $(FUZZ_SECONDS)
 
-fuzz-short: deps-linux
-	JOBS=$(JOBS) ./tests/fuzz/run.sh 8
+fuzz-short:
+	JOBS=$(JOBS) ./scripts/run_suites.sh fuzz
 
 # Long runs, not part of test: the random user with fresh seeds and the window soak on both builds.
 soak: build build-win32

@@ -57,7 +57,7 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 struct Options {
     std::vector<std::uint64_t> seeds{1, 2, 3};
     std::uint64_t actions = 1000000;  // per seed
-    double seconds = 60;              // for all seeds together; 0: no limit
+    double seconds = 0;               // a time limit for all seeds together, for trying things out; 0: none
     bool actionsGiven = false;
     int doubleClickMs = 400;
     bool ownFrame = false;
