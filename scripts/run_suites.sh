@@ -15,7 +15,7 @@ make=(make --no-print-directory "JOBS=$jobs")
 # The random user from the outside walks a fixed number of actions for each seed, whatever the machine's
 # speed: what it checks does not depend on how busy the machine is.
 outside_seeds=1,2,3,4,5
-outside_actions_win32=${OUTSIDE_ACTIONS_WIN32:-80}
+outside_actions_win32=${OUTSIDE_ACTIONS_WIN32:-90}
 
 suite_linux() {
     "${make[@]}" build && ctest --preset linux -j "$jobs" --output-on-failure
@@ -40,7 +40,8 @@ suite_web() {
 }
 
 suite_fuzz() {
-    "${make[@]}" deps-linux && JOBS=$jobs ./tests/fuzz/run.sh 8
+    # A fixed number of inputs for each target (about 8 s of an idle machine).
+    "${make[@]}" deps-linux && JOBS=$jobs ./tests/fuzz/run.sh --runs 250000
 }
 
 suite_asan() {
