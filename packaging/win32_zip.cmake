@@ -17,12 +17,15 @@ get_filename_component(output "${OUTPUT}" ABSOLUTE)
 set(staging "${output}.files")
 file(REMOVE_RECURSE "${staging}")
 file(MAKE_DIRECTORY "${staging}")
-# The read-me document goes byte for byte: its lines already end the Windows way.
+# The read-me document goes byte for byte: its lines already end the Windows way. The dates are the release
+# day's midnight in UTC wherever the zip is made (a zip keeps local times), so the same files always make
+# the same zip.
 file(COPY_FILE "${EXE}" "${staging}/Zoddle 32.exe")
 file(COPY_FILE "${README}" "${staging}/README.TXT")
 file(REMOVE "${output}")
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -E tar cf "${output}" --format=zip --mtime=1998-06-11 "Zoddle 32.exe" README.TXT
+    COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar cf "${output}" --format=zip --mtime=1998-06-11
+            "Zoddle 32.exe" README.TXT
     WORKING_DIRECTORY "${staging}" RESULT_VARIABLE result)
 file(REMOVE_RECURSE "${staging}")
 if(NOT result EQUAL 0)
