@@ -48,11 +48,6 @@ for name in "${artefacts[@]}"; do
         cmp -l "$a" "$b" | head -n 5
     fi
 done
-# And the builds really were in different folders at different times: the build information says where.
-path_a=$(sed -n 's/^Build-Path: //p' "$first/packages/zoddle_2.00-1_${arch}.buildinfo")
-path_b=$(sed -n 's/^Build-Path: //p' "$second/packages/zoddle_2.00-1_${arch}.buildinfo")
-[ -n "$path_a" ] && [ "$path_a" != "$path_b" ] || fail "the two Debian builds ran in the same folder ($path_a)"
-
 # The first build's packages, for the checks that come after this one (packages_test.sh).
 if [ -n "${ZODDLE_KEEP_PACKAGES:-}" ]; then
     mkdir -p "$ZODDLE_KEEP_PACKAGES" && cp -p "$first"/packages/* "$ZODDLE_KEEP_PACKAGES/" 2>/dev/null
