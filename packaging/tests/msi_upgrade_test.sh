@@ -2,7 +2,8 @@
 # The Windows installers as an administrator meets them, under Wine with msiexec in a fresh prefix of
 # their own: the package for everyone installed twice, then a later build of it over it (the major
 # upgrade), each time leaving one Add or Remove Programs entry (with its size, web address and help
-# link) and one copy of the program; its uninstall then leaves nothing. The per-user package goes to the
+# link) and one copy of the program; its uninstall then leaves nothing. It also replaces the first package
+# that went out (packaging/tests/data/first_package.wxs). The per-user package goes to the
 # user's own programs folder and Start menu, and its uninstall leaves nothing either.
 #   msi_upgrade_test.sh MSI USER_MSI EXE README ICON WXS
 set -uo pipefail
@@ -97,6 +98,20 @@ remove "$second"
 files | diff "$scratch/files.before" - >"$scratch/files.diff" || { fail "the uninstall left files changed:"; head -20 "$scratch/files.diff"; }
 traces | comm -13 "$scratch/registry.before" - >"$scratch/registry.left"
 [ -s "$scratch/registry.left" ] && { fail "the uninstall left in the registry:"; head -10 "$scratch/registry.left"; }
+
+# Over the first package that went out (a fixed product code and no upgrade logic of its own): today's
+# package replaces it too.
+mkdir -p "$scratch/first"
+cp "$exe" "$scratch/first/program.exe" && cp "$readme" "$scratch/first/readme.txt" && cp "$icon" "$scratch/first/program.ico"
+(cd "$scratch/first" && wixl --arch x86 -D Exe=program.exe -D Readme=readme.txt -D Icon=program.ico \
+    -o first.msi "$here/data/first_package.wxs") || fail "could not make the first package"
+install "$scratch/first/first.msi"
+one_copy "the first package installed" "$(product_code "$scratch/first/first.msi")" "$exe" "$machine"
+install "$msi"
+one_copy "today's package installed over the first" "$first" "$exe" "$machine"
+remove "$first"
+[ -z "$(entries)" ] || fail "after the uninstall Add or Remove Programs still shows: $(entries)"
+files | diff "$scratch/files.before" - >"$scratch/files.diff" || { fail "the uninstall left files changed:"; head -20 "$scratch/files.diff"; }
 
 # For one user, without Program Files.
 install "$user_msi"
