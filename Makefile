@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs what it needs first.
 .PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench install uninstall package \
-	test-asan fuzz fuzz-short soak web run-web deps-web test-web
+	test-asan fuzz fuzz-short soak web run-web deps-web test-web test-packages
 
 JOBS ?= $(shell nproc)
 
@@ -102,14 +102,17 @@ install: build
 uninstall:
 	./packaging/install.sh uninstall build/linux
 
-# build/linux/zoddle_2.00_amd64.deb, and build/linux/zoddle_2.00_win32.zip and zoddle_2.00_win32.msi when the
-# Windows build is there.
-package: build
-	cmake --build build/linux --target package
-	@if [ -f "build/win32/Zoddle 32.exe" ]; then \
-		./scripts/install-deps.sh win32 && \
-		cmake -DEXE="build/win32/Zoddle 32.exe" -DREADME=windows/texts/readme.txt \
-		      -DOUTPUT=build/linux/zoddle_2.00_win32.zip -P packaging/win32_zip.cmake && \
-		cmake -DEXE="build/win32/Zoddle 32.exe" -DREADME=windows/texts/readme.txt -DICON=assets/program_icon.ico \
-		      -DWXS=packaging/zoddle.wxs -DOUTPUT=build/linux/zoddle_2.00_win32.msi -P packaging/win32_msi.cmake; \
-	else echo "No build/win32/Zoddle 32.exe, so no Windows zip or installer (make build-win32 makes them)."; fi
+# Every package into build/packages, as the systems they are for expect them (packaging/build_packages.sh):
+# the Debian source package and zoddle_2.00-1_amd64.deb built from it by dpkg-buildpackage (the build's
+# tests run on the way), and the Windows program, zoddle_2.00_win32.zip and the installers
+# zoddle_2.00_win32.msi (for everyone) and zoddle_2.00_win32_user.msi (for one user).
+package:
+	./scripts/install-deps.sh packaging
+	JOBS=$(JOBS) ./packaging/build_packages.sh build/packages
+
+# The heavy packaging checks, not part of test: the packages of HEAD built twice in two folders at two
+# times give the same bytes; lintian on the source and binary packages; the installers under Wine with
+# msiexec (installed twice, upgraded, per user, uninstalled).
+test-packages:
+	./scripts/install-deps.sh packaging
+	JOBS=$(JOBS) ./packaging/tests/packages_test.sh

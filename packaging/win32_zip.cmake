@@ -21,8 +21,27 @@ file(MAKE_DIRECTORY "${staging}")
 file(COPY_FILE "${EXE}" "${staging}/Zoddle 32.exe")
 file(COPY_FILE "${README}" "${staging}/README.TXT")
 file(REMOVE "${output}")
+# Written by Python's zipfile, entry by entry as a Windows zip tool writes them (MS-DOS attributes, the
+# archive bit), with nothing taken from the files on disk but their bytes: no access or change times, no
+# owners, no time zone, so the same files always make the same zip.
+find_program(PYTHON3 python3)
+if(NOT PYTHON3)
+    message(FATAL_ERROR "python3 is missing")
+endif()
+set(zip_writer [=[
+import sys, zipfile
+output, entries = sys.argv[1], sys.argv[2:]
+with zipfile.ZipFile(output, "w") as archive:
+    for name in entries:
+        entry = zipfile.ZipInfo(name, date_time=(1998, 6, 11, 0, 0, 0))
+        entry.create_system = 0        # MS-DOS
+        entry.external_attr = 0x20     # the archive bit
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        with open(name, "rb") as file:
+            archive.writestr(entry, file.read(), compresslevel=9)
+]=])
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -E tar cf "${output}" --format=zip --mtime=1998-06-11 "Zoddle 32.exe" README.TXT
+    COMMAND "${PYTHON3}" -c "${zip_writer}" "${output}" "Zoddle 32.exe" README.TXT
     WORKING_DIRECTORY "${staging}" RESULT_VARIABLE result)
 file(REMOVE_RECURSE "${staging}")
 if(NOT result EQUAL 0)

@@ -12,11 +12,14 @@ linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libfontconfig-dev libx11-dev
        dbus-daemon at-spi2-core python3-pyatspi openbox weston qt6-wayland)  # the screen-reader test, on X11 and Wayland
 win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest wine wine32:i386 fonts-wine fonts-liberation2
        xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick
-       libstb-dev wixl x11-utils)  # the PNG writer; the MSI package; xprop
+       libstb-dev wixl msitools python3 x11-utils)  # the PNG writer; the MSI packages, their tables read back, their codes set; xprop
 # The browser build (Emscripten with its own clang, lld and binaryen) and Chromium that the tests drive.
 web=(cmake ninja-build g++ emscripten nodejs node-acorn fonts-liberation2 woff2 python3 chromium libgtest-dev zlib1g-dev)
 bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libfontconfig-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
        g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine openbox)
+# The Debian source package (dpkg-buildpackage, debhelper, the Build-Depends of debian/control), lintian,
+# the MSI checks (msitools reads the tables of the installer) and the Windows build for the zip and MSI.
+packaging=("${linux[@]}" "${win32[@]}" debhelper dpkg-dev fakeroot lintian msitools xz-utils git)
 
 case $what in
     linux) wanted=("${linux[@]}") ;;
@@ -24,7 +27,8 @@ case $what in
     web) wanted=("${web[@]}") ;;
     all) wanted=("${linux[@]}" "${win32[@]}" "${web[@]}") ;;
     bench) wanted=("${bench[@]}") ;;
-    *) echo "usage: $0 [linux|win32|web|all|bench]" >&2; exit 2 ;;
+    packaging) wanted=("${packaging[@]}") ;;
+    *) echo "usage: $0 [linux|win32|web|all|bench|packaging]" >&2; exit 2 ;;
 esac
 
 missing=()

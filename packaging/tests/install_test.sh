@@ -9,6 +9,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Where the build installs the program: bin/, or games/ as Debian builds it (CMAKE_INSTALL_BINDIR).
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+bindir=${bindir:-bin}
 export INSTALL_RECORD=$scratch/record.txt
 tree() { (cd "$1" && find . -printf '%y %p\n' | sort); }
 
@@ -34,13 +37,13 @@ for entry in "${cases[@]}"; do
         DESTDIR=$root "$script" install "$build" /usr/local >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "$name: install"; }
     done
     usr=$root/usr/local
-    for file in bin/zoddle share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/zoddle.6.gz \
+    for file in $bindir/zoddle share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/zoddle.6.gz \
                 share/icons/hicolor/16x16/apps/$id.png share/icons/hicolor/scalable/apps/$id.svg share/doc/zoddle/copyright; do
         [ -f "$usr/$file" ] || fail "$name: not installed: usr/local/$file"
     done
-    if [ -f "$usr/bin/zoddle" ]; then
-        grep -qE '\.debug_info|\.symtab' <<<"$(readelf -S "$usr/bin/zoddle")" && fail "$name: usr/local/bin/zoddle is not stripped"
-        [ "$(stat -c %s "$usr/bin/zoddle")" -lt "$(stat -c %s "$build/zoddle")" ] || fail "$name: the installed program is no smaller"
+    if [ -f "$usr/$bindir/zoddle" ]; then
+        grep -qE '\.debug_info|\.symtab' <<<"$(readelf -S "$usr/$bindir/zoddle")" && fail "$name: usr/local/$bindir/zoddle is not stripped"
+        [ "$(stat -c %s "$usr/$bindir/zoddle")" -lt "$(stat -c %s "$build/zoddle")" ] || fail "$name: the installed program is no smaller"
     fi
     [ "$files" = - ] || for file in $files; do [ "$(cat "$root/$file")" = theirs ] || fail "$name: install touched $file"; done
 

@@ -9,6 +9,9 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Where the build installs the program: bin/, or games/ as Debian builds it (CMAKE_INSTALL_BINDIR).
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+bindir=${bindir:-bin}
 
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 usr=$root/usr
@@ -28,7 +31,7 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Icon)" = "$id" ] || fail "Icon is '$(entry Icon)', not the id"
 program=$(entry Exec)
 program=${program%% *}
-[ -x "$usr/bin/$program" ] || fail "Exec=$program, but there is no usr/bin/$program"
+[ -x "$usr/$bindir/$program" ] || fail "Exec=$program, but there is no usr/$bindir/$program"
 
 # The metainfo names itself and its entry by the same id.
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
@@ -67,7 +70,7 @@ svg=$usr/share/icons/hicolor/scalable/apps/$id.svg
 # Qt hands the shell the desktop file name; it must be this entry's, or the window shows no icon and
 # groups with nothing.
 # (QStringLiteral keeps it as UTF-16.)
-grep -qx "$id" <<<"$(strings -a "$usr/bin/zoddle"; strings -a -el "$usr/bin/zoddle")" ||
+grep -qx "$id" <<<"$(strings -a "$usr/$bindir/zoddle"; strings -a -el "$usr/$bindir/zoddle")" ||
     fail "the program does not name $id as its desktop file"
 
 [ "$failures" -eq 0 ] && echo "installed files: all good"

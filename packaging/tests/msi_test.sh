@@ -13,8 +13,11 @@ export WINEPREFIX=${WINEPREFIX:-$root/build/win32/wineprefix}
 export WINEARCH=win32 WINEDEBUG=-all
 # No Mono or Gecko installer; and no menu entries on the Linux desktop for what is installed in the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-product='{DE3774B3-852E-44DD-BAEB-6B30636ED630}'
-packed=3B4773EDE258DD44ABBEB60336E66D03  # the product code as the installer's registry keys spell it
+# The product code, drawn from the files the package installs; packed as the installer's registry keys
+# spell it (packaging/tests/msi_helpers.sh).
+. "$(dirname "${BASH_SOURCE[0]}")/msi_helpers.sh"
+product=$(product_code "$msi")
+packed=$(packed_code "$product")
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 products_key="HKLM\\Software\\Classes\\Installer\\Products\\$packed"
 
@@ -47,7 +50,7 @@ traces() {
     for hive in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
         wine regedit /E "$scratch/export.reg" "$hive" >/dev/null 2>&1
         iconv -f UTF-16LE -t UTF-8 "$scratch/export.reg" 2>/dev/null
-    done | tr -d '\r' | grep -Ei "zoddle|quobsoft|DE3774B3|$packed" || true
+    done | tr -d '\r' | grep -Ei "zoddle|quobsoft|${product:1:8}|$packed" || true
 }
 files() { (cd "$drive_c" && find . | sort); }
 

@@ -14,6 +14,9 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Where the build installs the program: bin/, or games/ as Debian builds it (CMAKE_INSTALL_BINDIR).
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+bindir=${bindir:-bin}
 
 DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 desktop=$scratch/root/usr/share/applications/$id.desktop
@@ -26,7 +29,7 @@ start_xvfb 1024x768 "$scratch/xvfb.log" || { echo "FAIL: Xvfb did not start"; ex
 xvfb=$xvfb_pid
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-XDG_RUNTIME_DIR=$scratch "$scratch/root/usr/bin/zoddle" 2>"$scratch/program.log" &
+XDG_RUNTIME_DIR=$scratch "$scratch/root/usr/$bindir/zoddle" 2>"$scratch/program.log" &
 program=$!
 window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$program" --name '^Zoddle$' 2>/dev/null | head -n 1)
 if [ -z "$window" ]; then

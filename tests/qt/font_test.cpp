@@ -15,6 +15,7 @@
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/qt/qt_widgets.h"
+#include "toolkit/qt/application.h"
 
 namespace zoddle::testing {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 class CarriedFace : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(CarriedFace, EveryControlDrawsInTheLiberationSansTheProgramCarries) {
-    QFile file(QStringLiteral(":/assets/fonts/LiberationSans-Regular.ttf"));
+    QFile file(QString::fromUtf16(qt::kDialogFaceFile));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the program carries no font";
     const QRawFont carried(file.readAll(), 10);
     ASSERT_TRUE(carried.isValid());

@@ -41,7 +41,7 @@ std::size_t heapInUse() {
     char name[] = "zoddle";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    const qint64 faceSize = QFile(QStringLiteral(":/assets/fonts/LiberationSans-Regular.ttf")).size();
+    const qint64 faceSize = QFile(QString::fromUtf16(qt::kDialogFaceFile)).size();
     const std::size_t before = heapInUse();
     qt::configureApplication(application);
     const bool laidOut = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Zoddle")) > 0;

@@ -7,6 +7,14 @@ class QApplication;
 
 namespace zoddle::qt {
 
+// The file of the face every text is drawn in: the copy in the program's resources, or the system's own
+// copy of the same face when the build names one (ZODDLE_SYSTEM_FONT, as a distribution's package does).
+#ifdef ZODDLE_SYSTEM_FONT
+inline constexpr char16_t kDialogFaceFile[] = u"" ZODDLE_SYSTEM_FONT;
+#else
+inline constexpr char16_t kDialogFaceFile[] = u":/assets/fonts/LiberationSans-Regular.ttf";
+#endif
+
 // Before the QApplication exists: the font configuration that knows only the face the program carries.
 void useOnlyTheCarriedFace();
 void configureApplication(QApplication& application);

@@ -28,6 +28,10 @@ set_target_properties(zoddle PROPERTIES OUTPUT_NAME "Zoddle 32")
 target_link_libraries(zoddle PRIVATE zoddle_win32)
 # The release builds ship without symbols.
 target_link_options(zoddle PRIVATE $<$<CONFIG:MinSizeRel,Release>:-s>)
+# The same sources make the same program, byte for byte, wherever and whenever they are built: no link
+# time in the PE header, and no source or build folder in the program.
+string(APPEND CMAKE_CXX_FLAGS " -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+target_link_options(zoddle PRIVATE -Wl,--no-insert-timestamp)
 # Sections laid out in the file on the same 4 KB pages as in memory: a loader can then map the code and
 # data straight from the file, shared, where with the default 512-byte alignment Wine copies every
 # section into the process's own memory (about 300 kB of it for this program).
