@@ -123,13 +123,17 @@ var ZoddleDesktop = {
   },
 
   crashed: function (error, doing) {
-    var text = String(error);
+    var text = String(error).replace(/\. Build with -s ASSERTIONS=1 for more info\.$/, '.');
     var what = error instanceof WebAssembly.RuntimeError
         ? (/^Aborted\(/.test(error.message) ? 'Zoddle has stopped: the program aborted.'
                                              : 'Zoddle has stopped: the program crashed.')
         : 'Zoddle has stopped: the page failed.';
     this.fail(what, (doing ? 'While it handled ' + doing + ': ' : '') + text);
   },
+
+  // The runtime's abort, the one the program's std::abort and a failed allocation end in (the failure
+  // tests call it from inside a handler).
+  abortProgram: function (why) { abort(why); },
 
   fail: function (what, detail) {
     this.busy = false;
@@ -665,10 +669,18 @@ var ZoddleDesktop = {
 
 (function () {
   var d = ZoddleDesktop;
+  // "a click on Options in Zoddle": what the user did, and to what.
   var describe = function (e) {
     var target = e.target instanceof Element ? e.target : null;
-    var named = target && target.closest('[id]');
-    return 'a ' + e.type + (named ? ' on ' + named.id : '');
+    var on = target && target.closest('[data-index], .close-box, .task, button');
+    var frame = target && target.closest('#desktop .window');
+    var name = function (element) {
+      var caption = element.querySelector('.caption, legend, .title, span');
+      return (element.getAttribute('aria-label') || (caption || element).textContent || '').trim();
+    };
+    var what = !on ? '' : on.classList.contains('task') ? ' on the taskbar button "' + name(on) + '"' :
+               on.classList.contains('close-box') ? ' on the close box' : ' on "' + name(on) + '"';
+    return 'a ' + e.type + what + (frame ? ' in "' + name(frame.querySelector('.titlebar')) + '"' : '');
   };
   var listen = function (type, fn, capture) {
     document.addEventListener(type, d.guard(function (e) { fn.call(d, e); }, describe), capture);
