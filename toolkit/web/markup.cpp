@@ -1,5 +1,6 @@
 #include "toolkit/web/markup.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -112,10 +113,38 @@ private:
             << "\" alt=\"\" width=\"16\" height=\"16\">";
     }
 
-    // The controls of one container (the window: ""), in tab order.
+    // The controls of one container (the window: ""), in tab order: a frame stands where Tab first
+    // comes into it (its first control that takes the focus), so that reading goes as Tab does.
     void children(Out& out, std::string_view container) {
+        std::vector<int> inside;
         for (int index : order_)
-            if (window_.controls[static_cast<std::size_t>(index)].container == container) control(out, index);
+            if (at(index).container == container) inside.push_back(index);
+        std::stable_sort(inside.begin(), inside.end(), [&](int a, int b) { return place(a) < place(b); });
+        for (int index : inside) control(out, index);
+    }
+
+    const ControlDescription& at(int index) const { return window_.controls[static_cast<std::size_t>(index)]; }
+
+    // The tab place a control is read at: its own, or for a frame holding controls that take the focus
+    // the first of theirs.
+    int place(int index) const {
+        const int first = firstFocusInside(index, 0);
+        return first >= 0 ? first : at(index).tab;
+    }
+
+    // The lowest tab place of a control that takes the focus, the control itself or inside it (-1:
+    // none). Frames inside each other end the walk after as many steps as the window has controls.
+    int firstFocusInside(int index, std::size_t depth) const {
+        const ControlDescription& c = at(index);
+        if (c.kind != ControlKind::Frame) return takesFocus(c.kind) ? c.tab : -1;
+        int first = -1;
+        if (depth < window_.controls.size())
+            for (int inner : order_)
+                if (at(inner).container == c.name) {
+                    const int p = firstFocusInside(inner, depth + 1);
+                    if (p >= 0 && (first < 0 || p < first)) first = p;
+                }
+        return first;
     }
 
     void control(Out& out, int index) {
