@@ -3,21 +3,19 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
+#include "toolkit/web/handler_run.h"
 #include "toolkit/window_instances.h"
 
 namespace zoddle::web {
 
 class NativeWindow;
 
-// The handler the page delivered last, as far as the user has got with it: how many of its message
-// boxes have been dismissed, and every value it has read so far.
+// The handler the page delivered last, and how far the user has got with it (toolkit/web/handler_run.h).
 struct HandlerInProgress {
     int slot = -1, control = -1;
     Event event = Event::Click;
-    int boxesDismissed = 0;
-    std::vector<int> reads;
+    HandlerProgress progress;
 };
 
 class WebToolkit final : public WindowInstances<NativeWindow> {
@@ -36,8 +34,8 @@ public:
 
     // Puts a message box up on the page; it stays up until the user dismisses it.
     void putUpMessageBox(std::string_view prompt, std::string_view title);
-    // Handlers get their message boxes through the run that calls them (see toolkit.cpp); this one
-    // serves nothing but the interface.
+    // Handlers get their message boxes through the HandlerRun that calls them; this one serves nothing
+    // but the interface.
     void messageBox(std::string_view prompt, std::string_view title) override;
 
     // The page's keyboard rules for a key pressed on a control (index -1: on the window itself); see
