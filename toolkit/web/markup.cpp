@@ -1,7 +1,7 @@
 #include "toolkit/web/markup.h"
 
-#include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/focus_rules.h"
@@ -117,9 +117,13 @@ private:
     // comes into it (its first control that takes the focus), so that reading goes as Tab does.
     void children(Out& out, std::string_view container) {
         std::vector<int> inside;
-        for (int index : order_)
-            if (at(index).container == container) inside.push_back(index);
-        std::stable_sort(inside.begin(), inside.end(), [&](int a, int b) { return place(a) < place(b); });
+        for (int index : order_) {
+            if (at(index).container != container) continue;
+            // In by place, after those of the same place (the few controls of a container need no more).
+            inside.push_back(index);
+            for (std::size_t i = inside.size() - 1; i > 0 && place(inside[i - 1]) > place(inside[i]); --i)
+                std::swap(inside[i - 1], inside[i]);
+        }
         for (int index : inside) control(out, index);
     }
 
