@@ -88,7 +88,7 @@ public:
         icon(out, " class=\"window-icon\"");
         out << "<span class=\"title\" id=\"" << name << "-title\">" << Escaped{window_.caption}
             << "</span><button type=\"button\" class=\"close-box\" id=\"" << name
-            << "-close\" aria-label=\"Close\">\u00d7</button></div><div class=\"client\" style=\"width:"
+            << "-close\" aria-label=\"Close\" aria-keyshortcuts=\"Alt+F4\">\u00d7</button></div><div class=\"client\" style=\"width:"
             << Pixels{window_.width} << ";height:" << Pixels{window_.height} << "\">";
         children(out, {});
         out << "</div></div>";

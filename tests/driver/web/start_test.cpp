@@ -99,6 +99,31 @@ TEST(FirstPaint, ClicksMadeBeforeTheProgramHasLoadedAreHandledOnceItHasAsTheyWou
     savePage(browser, "first_paint_early_click_handled");
 }
 
+// A page kept from another build (a cache, a copy) holds a main window of other markup: the program
+// puts its own in its place, and there is one main window, as the tables say.
+TEST(FirstPaint, AMainWindowOfAnotherBuildIsReplacedByTheProgramsOwn) {
+    Chromium& browser = webBrowser();
+    {
+        HeldRequests requests(browser, {"*/", "*index.html"}, "Response", [](HeldRequests& held, const HeldRequests::Paused& paused) {
+            std::string page = held.body(paused);
+            for (const auto& [from, to] : {std::pair<std::string, std::string>{"data-stamp=\"", "data-stamp=\"9"},
+                                           {"<span class=\"caption\">Options</span>", "<span class=\"caption\">Settings</span>"}}) {
+                const std::size_t at = page.find(from);
+                if (at != std::string::npos) page.replace(at, from.size(), to);
+            }
+            held.answer(paused, 200, "text/html", page);
+        });
+        navigate(browser, browser.address());
+        ASSERT_TRUE(waitFor(browser, kProgramReady));
+        EXPECT_FALSE(requests.held().empty());
+    }
+    settle(browser);
+    EXPECT_EQ(browser.evaluate("document.querySelectorAll('#Form1, #Form1-task').length").asInt(), 2);
+    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-Command6').textContent").string, "Options");
+    EXPECT_EQ(focusedId(browser), "Form1-Command1");
+    expectAWorkingRun(browser);
+}
+
 // ---- Failures
 
 struct Fault {
