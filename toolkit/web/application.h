@@ -1,5 +1,6 @@
-// The page's side of the program: the one toolkit of the run, and the two entry points the page calls
-// (a user's click or double-click, and a key the program's rules answer).
+// The page's side of the program: the one toolkit of the run, and the entry points the page calls (a
+// user's click, double-click or close box; the dismissal of a message box; and a key the program's
+// rules answer).
 #pragma once
 
 namespace zoddle::web {

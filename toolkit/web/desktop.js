@@ -2,210 +2,192 @@
 // of the page, modal message boxes, and the page that says the program has ended. The program's own
 // rules (which control a key moves to, what Enter clicks, what a click runs) stay in the C++ side; this
 // only draws the chrome and hands the user's input over.
+//
+// The keyboard as on a desktop: inside a window the program's rules move the focus (Tab goes round the
+// window's controls); F6 takes the keyboard from the window to its close box, from where Tab goes on
+// along the taskbar's buttons and back into the window (Shift+Tab the other way, Escape or F6 straight
+// back); Alt+F4 is the active window's close box; Minimize leaves the keyboard on the window's taskbar
+// button. In the document the windows stand front to back and each window's controls in tab order, the
+// order a screen reader reads them in; z-index does the stacking.
+//
+// Anything that goes wrong on the way to the program or inside it (an exception, a trap, an abort) ends
+// the run with the page's notice (ZoddlePage.fault): no input is ever left to vanish silently.
 var ZoddleDesktop = {
-  windows: [],        // per slot: {frame, client, title, controls: [], slot, name, minimized, taskbar}
+  windows: [],        // per slot: {frame, client, title, controls: [], slot, name, minimized, taskbar, ...}
   stack: [],          // slots, topmost last
-  busy: false,        // a handler is running (or waits in a message box): no further input reaches it
+  busy: false,        // a handler is running (or waits for a message box's OK): no further input reaches it
+  ready: false,       // the program has started and shown the main window
   ended: false,
+  failed: false,
   active: -1,
   module: null,
+  box: null,          // the message box that is up: {veil, ok, close, previous}
+  drag: null,         // the window being moved by its title bar: {frame, pointer, x, y, left, top}
 
   desktop: function () { return document.getElementById('desktop'); },
+  taskbar: function () { return document.getElementById('taskbar'); },
 
-  deliver: function (slot, index, event) {
-    if (this.busy || this.ended) return;
-    this.busy = true;
-    var self = this;
-    var done = function () { self.busy = false; };
-    var result = this.module.ccall('zoddle_web_deliver', null, ['number', 'number', 'number'], [slot, index, event],
-                                   {async: true});
-    if (result && typeof result.then === 'function') result.then(done, done); else done();
-  },
+  // ---- The program's side
 
-  createWindow: function (slot, name, caption, x, y, width, height, inTaskbar, iconUrl) {
+  // The program file, fetched and compiled; a failure says which step failed and why.
+  load: function (imports, receive) {
     var self = this;
-    var frame = document.createElement('div');
-    frame.className = 'window';
-    frame.id = name;
-    frame.hidden = true;
-    frame.tabIndex = -1;  // holds the keyboard when no control of it can
-    frame.setAttribute('role', 'dialog');
-    frame.setAttribute('aria-labelledby', name + '-title');
-    var bar = document.createElement('div');
-    bar.className = 'titlebar';
-    var icon = document.createElement('img');
-    icon.className = 'window-icon';
-    icon.src = iconUrl;
-    icon.alt = '';
-    icon.width = 16;
-    icon.height = 16;
-    var title = document.createElement('span');
-    title.className = 'title';
-    title.id = name + '-title';
-    title.textContent = caption;
-    var close = document.createElement('button');
-    close.className = 'close-box';
-    close.id = name + '-close';
-    close.tabIndex = -1;
-    close.setAttribute('aria-label', 'Close');
-    close.textContent = '\u00d7';
-    close.addEventListener('click', function (e) {
-      e.preventDefault();
-      self.deliver(slot, -1, 2);
-    });
-    bar.append(icon, title, close);
-    var client = document.createElement('div');
-    client.className = 'client';
-    client.style.width = width + 'px';
-    client.style.height = height + 'px';
-    frame.append(bar, client);
-    frame.addEventListener('mousedown', function (e) {
-      self.raise(slot);
-      // A press on anything that takes no focus (title bar, label, frame, the window's own surface)
-      // activates the window and leaves its focus where it was.
-      var control = self.controlOf(slot, e.target);
-      if (!control || control.classList.contains('label') || control.classList.contains('frame')) {
-        if (e.target.closest('.close-box')) return;
-        e.preventDefault();
-        self.active = slot;
-        self.focusWindow(slot);
-        self.markActive();
+    var file = 'zoddle.wasm';
+    var page = typeof ZoddlePage !== 'undefined' ? ZoddlePage : null;
+    var fetched = page && page.wasm ? Promise.resolve(page.wasm) :
+        location.protocol === 'file:' ? Promise.reject(new Error('opened from a file')) :
+        fetch(file, {credentials: 'same-origin'});
+    var step = 'fetch';
+    fetched.then(function (got) {
+      if (typeof Response !== 'undefined' && got instanceof Response) {
+        if (!got.ok) throw new Error('HTTP ' + got.status + (got.statusText ? ' ' + got.statusText : ''));
+        // As bytes, whatever type the server says the file is.
+        return got.arrayBuffer();
       }
-    }, true);
-    frame.addEventListener('focusin', function (e) {
-      self.active = slot;
-      var w = self.windows[slot];
-      var index = w.controls.indexOf(self.controlOf(slot, e.target));
-      if (index >= 0) w.lastFocus = index;
-      self.showDefaultLook(slot, index);
-      self.markActive();
+      return got;
+    }).then(function (bytes) {
+      step = 'compile';
+      return WebAssembly.compile(bytes);
+    }).then(function (module) {
+      step = 'start';
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        receive(instance, module);  // runs the program's start-up
+      });
+    }).catch(function (error) {
+      self.loadFailed(step, file, error);
     });
-    frame.addEventListener('keydown', function (e) { self.key(slot, e); }, true);
-    this.desktop().append(frame);
-    var w = {frame: frame, client: client, title: title, controls: [], slot: slot, name: name,
-             minimized: false, inTaskbar: !!inTaskbar, taskbar: null, lastFocus: -1, defaultLooks: []};
-    this.windows[slot] = w;
-    // Place the client area where the description puts it: the frame's border and title bar lie around it.
-    frame.hidden = false;
-    frame.style.visibility = 'hidden';
-    var clientBox = client.getBoundingClientRect(), frameBox = frame.getBoundingClientRect();
-    frame.style.left = (x - (clientBox.left - frameBox.left)) + 'px';
-    frame.style.top = (y - (clientBox.top - frameBox.top)) + 'px';
-    frame.hidden = true;
-    frame.style.visibility = '';
-    if (inTaskbar) {
-      var button = document.createElement('button');
-      button.className = 'task';
-      button.id = name + '-task';
-      button.hidden = true;
-      button.tabIndex = -1;
-      var taskIcon = icon.cloneNode();
-      var label = document.createElement('span');
-      label.textContent = caption;
-      button.append(taskIcon, label);
-      button.addEventListener('click', function () { self.restore(slot); });
-      document.getElementById('taskbar').append(button);
-      w.taskbar = button;
+    return {};
+  },
+
+  loadFailed: function (step, file, error) {
+    var reason = String(error && error.message || error);
+    if (step === 'fetch' && location.protocol === 'file:')
+      this.fail('Zoddle could not start: the page was opened as a file.',
+                'A browser does not let a page opened from a file (file://) read the program file ' + file +
+                ' beside it. Open zoddle.html, the page that carries the program inside itself, or serve ' +
+                'this folder over HTTP (make run-web) and open it from there.');
+    else if (step === 'fetch')
+      this.fail('Zoddle could not start: its program file ' + file + ' could not be fetched.', reason);
+    else if (step === 'compile')
+      this.fail('Zoddle could not start: its program file ' + file + ' is damaged.',
+                'It could not be compiled (' + String(error) + ').');
+    else if (error instanceof WebAssembly.LinkError)
+      this.fail('Zoddle could not start: ' + file + ' does not belong to this page\'s loader zoddle.js.',
+                String(error));
+    else
+      this.fail('Zoddle has stopped: the program failed as it started.', String(error));
+  },
+
+  // Called by the program once the main window is up: from now on input goes to it, the clicks kept
+  // while it loaded first.
+  started: function () {
+    this.module = Module;
+    this.ready = true;
+    var self = this;
+    setTimeout(this.guard(function () { self.handOver(); }, 'a click made while the program loaded'), 0);
+  },
+
+  handOver: function () {
+    var kept = typeof ZoddlePage !== 'undefined' ? ZoddlePage.early : [];
+    while (kept.length > 0 && !this.busy && !this.ended && !this.failed) {
+      var click = kept.shift();
+      var w = this.byName(click.window);
+      // What a user clicked on the main window as it was: only where it still takes the click.
+      if (!w || w.frame.hidden || w.frame.inert) continue;
+      this.deliver(w.slot, click.index, click.event);
     }
   },
 
-  // kind: the program's control kinds in order (push button, label, frame, picture box, text box, option
-  // button, check box). The element is placed, stacked and named for assistive technology.
-  createControl: function (slot, index, kind, container, x, y, width, height, stacking, caption, text, value,
-                           isDefault, backColor, borderStyle, alignment, locked, maxLength, pictureUrl,
-                           pictureText, groupName, windowTitle) {
-    var w = ZoddleDesktop.windows[slot];
-    var element;
-    var labelled = function (type) {
-      var label = document.createElement('label');
-      var input = document.createElement('input');
-      input.type = type;
-      var span = document.createElement('span');
-      span.className = 'caption';
-      span.textContent = caption;
-      label.append(input, span);
-      return label;
-    };
-    switch (kind) {
-      case 0:
-        element = document.createElement('button');
-        element.type = 'button';
-        element.className = 'push';
-        var face = document.createElement('span');
-        face.className = 'caption';
-        face.textContent = caption;
-        element.append(face);
-        if (isDefault) element.classList.add('default');
-        if (backColor) element.style.backgroundColor = backColor;
-        element.addEventListener('click', function () { ZoddleDesktop.deliver(slot, index, 0); });
-        break;
-      case 1:
-        element = document.createElement('div');
-        element.className = 'label';
-        element.textContent = caption;
-        element.style.textAlign = ['left', 'right', 'center'][alignment];
-        if (borderStyle === 1) element.classList.add('single-border');
-        if (backColor) element.style.backgroundColor = backColor;
-        break;
-      case 2:
-        element = document.createElement('fieldset');
-        element.className = 'frame';
-        var legend = document.createElement('legend');
-        legend.textContent = caption;
-        element.append(legend);
-        break;
-      case 3:
-        element = document.createElement('div');
-        element.className = 'picture';
-        element.tabIndex = 0;
-        element.setAttribute('role', 'img');
-        element.setAttribute('aria-label', pictureText);
-        if (backColor) element.style.backgroundColor = backColor;
-        var url = pictureUrl;
-        if (url) {
-          var img = document.createElement('img');
-          img.src = url;
-          img.alt = '';
-          img.draggable = false;
-          element.append(img);
-        }
-        element.addEventListener('dblclick', function (e) {
-          if (e.button === 0) ZoddleDesktop.deliver(slot, index, 1);
-        });
-        element.addEventListener('mousedown', function () { element.focus(); });
-        break;
-      case 4:
-        element = document.createElement('textarea');
-        element.className = 'text';
-        element.value = text.split('\r\n').join('\n');
-        element.spellcheck = false;
-        element.readOnly = !!locked;
-        if (maxLength > 0) element.maxLength = maxLength;
-        // No label names a text box here; the window it fills does.
-        element.setAttribute('aria-label', windowTitle);
-        element.setSelectionRange(0, 0);
-        break;
-      case 5:
-        element = labelled('radio');
-        element.className = 'option';
-        element.firstChild.name = groupName;
-        element.firstChild.checked = value === -1;
-        break;
-      case 6:
-        element = labelled('checkbox');
-        element.className = 'check';
-        element.firstChild.checked = value === 1;
-        element.firstChild.indeterminate = value === 2;
-        break;
+  // Runs the program's handler; busy while it runs, and while it waits for a message box.
+  deliver: function (slot, index, event) {
+    if (!this.ready || this.busy || this.ended || this.failed) return;
+    this.busy = true;
+    var waiting = false;
+    try {
+      waiting = this.module['_zoddle_web_deliver'](slot, index, event) === 1;
+    } finally {
+      this.busy = waiting && !this.failed;
     }
-    element.dataset.index = String(index);
-    element.style.left = x + 'px';
-    element.style.top = y + 'px';
-    element.style.width = width + 'px';
-    element.style.height = height + 'px';
-    element.style.zIndex = String(stacking);
-    w.controls[index] = element;
-    (container < 0 ? w.client : w.controls[container]).append(element);
+  },
+
+  // fn as a listener: whatever it throws ends the run with the notice, saying what the page was doing.
+  guard: function (fn, doing) {
+    var self = this;
+    return function (e) {
+      try {
+        return fn.call(this, e);
+      } catch (error) {
+        self.crashed(error, typeof doing === 'function' ? doing(e) : doing);
+      }
+    };
+  },
+
+  crashed: function (error, doing) {
+    var text = String(error).replace(/\. Build with -s ASSERTIONS=1 for more info\.$/, '.');
+    var what = error instanceof WebAssembly.RuntimeError
+        ? (/^Aborted\(/.test(error.message) ? 'Zoddle has stopped: the program aborted.'
+                                             : 'Zoddle has stopped: the program crashed.')
+        : 'Zoddle has stopped: the page failed.';
+    this.fail(what, (doing ? 'While it handled ' + doing + ': ' : '') + text);
+  },
+
+  // The runtime's abort, the one the program's std::abort and a failed allocation end in (the failure
+  // tests call it from inside a handler).
+  abortProgram: function (why) { abort(why); },
+
+  fail: function (what, detail) {
+    this.busy = false;
+    if (this.failed) return;
+    this.failed = true;
+    this.drag = null;
+    if (this.box) {
+      this.box.veil.remove();
+      this.box = null;
+    }
+    if (typeof ZoddlePage !== 'undefined') ZoddlePage.fault(what, detail);
+    else if (window.console) console.error('zoddle: ' + what + ' ' + detail);
+  },
+
+  // ---- Windows
+
+  byName: function (name) {
+    for (var i = 0; i < this.windows.length; ++i) if (this.windows[i] && this.windows[i].name === name) return this.windows[i];
+    return null;
+  },
+
+  // The window of a slot: the page's own when its stamp says it is this markup (the main window, drawn
+  // with the page), otherwise this markup, put on the desktop hidden.
+  adopt: function (slot, name, frameMarkup, taskMarkup, stamp) {
+    var frame = document.getElementById(name), task = document.getElementById(name + '-task');
+    if (frame && frame.dataset.stamp !== stamp) {
+      frame.remove();
+      if (task) task.remove();
+      frame = task = null;
+    }
+    var drawn = !!frame;
+    if (!frame) {
+      this.desktop().insertAdjacentHTML('beforeend', frameMarkup);
+      frame = this.desktop().lastElementChild;
+      if (taskMarkup) {
+        this.taskbar().insertAdjacentHTML('beforeend', taskMarkup);
+        task = this.taskbar().lastElementChild;
+      }
+    }
+    var controls = [];
+    frame.querySelectorAll('[data-index]').forEach(function (element) { controls[+element.dataset.index] = element; });
+    frame.querySelectorAll('input[data-grayed]').forEach(function (input) { input.indeterminate = true; });
+    frame.querySelectorAll('textarea').forEach(function (box) { box.setSelectionRange(0, 0); });
+    var w = {frame: frame, client: frame.querySelector('.client'), title: frame.querySelector('.title'),
+             close: frame.querySelector('.close-box'), controls: controls, slot: slot, name: name, minimized: false,
+             taskbar: task, lastFocus: -1, defaultLooks: [], userFocus: -1};
+    this.windows[slot] = w;
+    if (drawn && !frame.hidden) {
+      // Up since the page was drawn; where the user has put the keyboard meanwhile, it stays.
+      this.stack.push(slot);
+      this.active = slot;
+      w.userFocus = controls.indexOf(this.controlOf(slot, document.activeElement));
+    }
+    this.order();
   },
 
   // The control element a DOM node belongs to (the node itself, or the control holding it).
@@ -216,6 +198,16 @@ var ZoddleDesktop = {
       node = node.parentNode;
     }
     return null;
+  },
+
+  indexOf: function (slot, node) {
+    return this.windows[slot].controls.indexOf(this.controlOf(slot, node));
+  },
+
+  setDefaultLooks: function (slot, looks) {
+    var w = this.windows[slot];
+    w.defaultLooks = looks;
+    this.showDefaultLook(slot, w.frame.contains(document.activeElement) ? this.indexOf(slot, document.activeElement) : -1);
   },
 
   // The push button that says what Enter clicks, for the focus on control index (-1: on none): drawn
@@ -238,7 +230,30 @@ var ZoddleDesktop = {
     var at = this.stack.indexOf(slot);
     if (at >= 0) this.stack.splice(at, 1);
     this.stack.push(slot);
-    for (var i = 0; i < this.stack.length; ++i) this.windows[this.stack[i]].frame.style.zIndex = String(10 + i);
+    this.order(this.windows[slot].frame);
+  },
+
+  // z-index by the stack; in the document the shown windows front to back, then the hidden ones. The
+  // frame being pressed (or the one with the focus) stays where it is in the document and the others
+  // move around it: a node moved loses the focus, and a press on it would lose its click.
+  order: function (pressed) {
+    var frames = [], i;
+    for (i = this.stack.length - 1; i >= 0; --i) {
+      var w = this.windows[this.stack[i]];
+      w.frame.style.zIndex = String(10 + i);
+      if (!w.frame.hidden) frames.push(w.frame);
+    }
+    for (i = 0; i < this.windows.length; ++i)
+      if (this.windows[i] && frames.indexOf(this.windows[i].frame) < 0) frames.push(this.windows[i].frame);
+    var desktop = this.desktop(), focused = document.activeElement;
+    var pin = frames.indexOf(pressed || (focused && focused.closest && focused.closest('#desktop .window')));
+    if (pin < 0) pin = 0;
+    for (i = pin - 1; i >= 0; --i)
+      if (frames[i].nextElementSibling !== frames[i + 1]) desktop.insertBefore(frames[i], frames[i + 1]);
+    for (i = pin + 1; i < frames.length; ++i)
+      if (frames[i].previousElementSibling !== frames[i - 1]) desktop.insertBefore(frames[i], frames[i - 1].nextSibling);
+    if (focused && focused !== document.activeElement && focused.isConnected && focused !== document.body)
+      focused.focus({preventScroll: true});
   },
 
   markActive: function () {
@@ -262,6 +277,8 @@ var ZoddleDesktop = {
     w.frame.hidden = false;
     this.raise(slot);
     this.active = slot;
+    if (w.userFocus >= 0) focusIndex = w.userFocus;
+    w.userFocus = -1;
     if (focusIndex >= 0) w.lastFocus = focusIndex;
     this.focusWindow(slot);
     this.updateTaskbar(slot);
@@ -278,20 +295,36 @@ var ZoddleDesktop = {
 
   hide: function (slot) {
     var w = this.windows[slot];
+    this.keepFocusOf(slot);
     w.frame.hidden = true;
     w.minimized = false;
     this.updateTaskbar(slot);
     if (this.active === slot) this.activateTopmost();
+    this.order();
     this.markActive();
   },
 
+  // Minimized, the window leaves the keyboard on its taskbar button, from where Enter brings it back.
   minimize: function (slot) {
     var w = this.windows[slot];
+    this.keepFocusOf(slot);
     w.frame.hidden = true;
     w.minimized = true;
     this.updateTaskbar(slot);
-    if (this.active === slot) this.activateTopmost();
+    if (this.active === slot) {
+      this.active = -1;
+      if (w.taskbar && !w.taskbar.inert) w.taskbar.focus(); else this.activateTopmost();
+    }
+    this.order();
     this.markActive();
+  },
+
+  // Where the focus is in a window that goes, for when it comes back.
+  keepFocusOf: function (slot) {
+    var w = this.windows[slot];
+    if (!w.frame.contains(document.activeElement)) return;
+    var index = this.indexOf(slot, document.activeElement);
+    if (index >= 0) w.lastFocus = index;
   },
 
   restore: function (slot) {
@@ -320,10 +353,7 @@ var ZoddleDesktop = {
 
   setEnabled: function (slot, enabled) {
     var w = this.windows[slot];
-    if (!enabled && document.activeElement && w.frame.contains(document.activeElement)) {
-      var index = w.controls.indexOf(this.controlOf(slot, document.activeElement));
-      if (index >= 0) w.lastFocus = index;
-    }
+    if (!enabled) this.keepFocusOf(slot);
     w.frame.inert = !enabled;
     w.frame.classList.toggle('disabled', !enabled);
     if (w.taskbar) w.taskbar.inert = !enabled;
@@ -338,16 +368,18 @@ var ZoddleDesktop = {
     if (slot === 0) document.title = text;
   },
 
-  // Tab, Shift+Tab, the arrows, Enter and Escape are the program's; C++ answers what they do.
+  // ---- The keyboard
+
+  // Tab, Shift+Tab, the arrows, Enter and Escape inside a window are the program's; C++ answers what
+  // they do.
   key: function (slot, e) {
     if (e.ctrlKey || e.altKey || e.metaKey) return;
     var code = {Tab: 1, Enter: 2, Escape: 3, ArrowLeft: 4, ArrowUp: 5, ArrowRight: 6, ArrowDown: 7}[e.key];
     if (!code) return;
     var w = this.windows[slot];
-    var index = w.controls.indexOf(this.controlOf(slot, e.target));
-    if (this.busy || this.ended) { e.preventDefault(); return; }
-    var answer = this.module.ccall('zoddle_web_key', 'number', ['number', 'number', 'number', 'number'],
-                                   [slot, index, code, e.shiftKey ? 1 : 0]);
+    var index = this.indexOf(slot, e.target);
+    if (this.busy) { e.preventDefault(); return; }
+    var answer = this.module['_zoddle_web_key'](slot, index, code, e.shiftKey ? 1 : 0);
     var action = answer >> 16, target = (answer & 0xffff) - 1;
     if (action === 0) return;  // the control's own behaviour
     e.preventDefault();
@@ -361,80 +393,306 @@ var ZoddleDesktop = {
     }
   },
 
-  // A modal box over the whole page: the title, the prompt, one OK button and no icon. Resolves when the
-  // user dismisses it.
-  messageBox: function (prompt, title) {
-    var self = this;
-    return new Promise(function (resolve) {
-      var previous = document.activeElement;
-      var desktop = self.desktop();
-      desktop.inert = true;
-      document.getElementById('taskbar').inert = true;
-      var veil = document.createElement('div');
-      veil.className = 'modal-veil';
-      var box = document.createElement('div');
-      box.className = 'window message-box active';
-      box.setAttribute('role', 'alertdialog');
-      box.setAttribute('aria-modal', 'true');
-      box.setAttribute('aria-labelledby', 'message-box-title');
-      box.setAttribute('aria-describedby', 'message-box-text');
-      var bar = document.createElement('div');
-      bar.className = 'titlebar';
-      var name = document.createElement('span');
-      name.className = 'title';
-      name.id = 'message-box-title';
-      name.textContent = title;
-      var close = document.createElement('button');
-      close.className = 'close-box';
-      close.tabIndex = -1;
-      close.setAttribute('aria-label', 'Close');
-      close.textContent = '\u00d7';
-      bar.append(name, close);
-      var body = document.createElement('div');
-      body.className = 'message-body';
-      var text = document.createElement('p');
-      text.id = 'message-box-text';
-      text.textContent = prompt;
-      var ok = document.createElement('button');
-      ok.className = 'push default-look';
-      ok.textContent = 'OK';
-      body.append(text, ok);
-      box.append(bar, body);
-      veil.append(box);
-      document.body.append(veil);
-      var done = function () {
-        veil.remove();
-        desktop.inert = false;
-        document.getElementById('taskbar').inert = false;
-        if (previous && previous.focus) previous.focus();
-        resolve();
-      };
-      ok.addEventListener('click', done);
-      close.addEventListener('click', done);
-      box.addEventListener('keydown', function (e) {
-        if (e.key === 'Enter' || e.key === 'Escape') { e.preventDefault(); done(); }
-        if (e.key === 'Tab') { e.preventDefault(); ok.focus(); }
-      });
-      ok.focus();
-    });
+  // The keyboard's way out of a window: the active window's close box, then the taskbar's buttons.
+  outsideStops: function () {
+    var stops = [];
+    var w = this.active >= 0 ? this.windows[this.active] : null;
+    if (w && !w.frame.hidden && !w.frame.inert) stops.push(w.close);
+    this.taskbar().querySelectorAll('.task').forEach(function (task) { if (!task.hidden && !task.inert) stops.push(task); });
+    return stops;
+  },
+
+  // Back from the close box or the taskbar into the active window (or the topmost one).
+  intoWindow: function () {
+    var w = this.active >= 0 ? this.windows[this.active] : null;
+    if (w && !w.frame.hidden && !w.frame.inert) { this.focusWindow(this.active); this.markActive(); return true; }
+    this.activateTopmost();
+    this.markActive();
+    return this.active >= 0 && this.windows[this.active].frame.contains(document.activeElement);
+  },
+
+  outsideKey: function (e) {
+    var stops = this.outsideStops(), at = stops.indexOf(e.target);
+    var step = function (by) {
+      var next = at + by;
+      if (next >= 0 && next < stops.length) stops[next].focus();
+      else if (!ZoddleDesktop.intoWindow() && stops.length) stops[(next + stops.length) % stops.length].focus();
+    };
+    if (e.ctrlKey || e.altKey || e.metaKey) return;
+    if (e.key === 'Tab') step(e.shiftKey ? -1 : 1);
+    else if (e.key === 'Escape') this.intoWindow();
+    else if (e.target.classList.contains('task') && (e.key === 'ArrowRight' || e.key === 'ArrowDown')) {
+      if (at + 1 < stops.length) stops[at + 1].focus();
+    } else if (e.target.classList.contains('task') && (e.key === 'ArrowLeft' || e.key === 'ArrowUp')) {
+      if (at - 1 >= 0 && stops[at - 1].classList.contains('task')) stops[at - 1].focus();
+    } else return;  // Enter and Space press the button
+    e.preventDefault();
+  },
+
+  onKey: function (e) {
+    if (!this.ready || this.ended || this.failed) return;
+    if (this.box) return this.boxKey(e);
+    var target = e.target instanceof Element ? e.target : null;
+    if (!target) return;
+    if (e.altKey && !e.ctrlKey && !e.metaKey && e.key === 'F4') {
+      // The active window's close box, as a desktop has it.
+      e.preventDefault();
+      var active = this.active >= 0 ? this.windows[this.active] : null;
+      if (active && !active.frame.hidden && !active.frame.inert) this.deliver(this.active, -1, 2);
+      return;
+    }
+    var outside = target.closest('#desktop .close-box, #taskbar .task');
+    if (e.key === 'F6' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      if (outside) { this.intoWindow(); return; }
+      var stops = this.outsideStops();
+      if (stops.length) stops[0].focus();
+      return;
+    }
+    if (outside) return this.outsideKey(e);
+    var frame = target.closest('#desktop .window');
+    if (frame) this.key(+frame.dataset.slot, e);
+  },
+
+  // ---- The mouse, and touch
+
+  onClick: function (e) {
+    if (!this.ready || this.ended || this.failed) return;
+    var target = e.target instanceof Element ? e.target : null;
+    if (!target) return;
+    if (this.box) {
+      if (target.closest('.message-box button')) this.dismissBox();
+      return;
+    }
+    var task = target.closest('#taskbar .task');
+    if (task) {
+      var owner = this.byName(task.id.slice(0, -'-task'.length));
+      if (owner) this.restore(owner.slot);
+      return;
+    }
+    var frame = target.closest('#desktop .window');
+    if (!frame) return;
+    var slot = +frame.dataset.slot;
+    if (target.closest('.close-box')) {
+      e.preventDefault();
+      this.deliver(slot, -1, 2);
+      return;
+    }
+    var control = this.controlOf(slot, target);
+    if (control && control.classList.contains('push')) this.deliver(slot, +control.dataset.index, 0);
+  },
+
+  onDoubleClick: function (e) {
+    if (!this.ready || this.ended || this.failed || this.box || e.button !== 0) return;
+    var target = e.target instanceof Element ? e.target : null;
+    var frame = target && target.closest('#desktop .window');
+    if (!frame) return;
+    var slot = +frame.dataset.slot;
+    var control = this.controlOf(slot, target);
+    if (control && control.classList.contains('picture')) this.deliver(slot, +control.dataset.index, 1);
+  },
+
+  // A press brings its window to the front. On anything that takes no focus (title bar, label, frame,
+  // the window's own surface) it activates the window and leaves its focus where it was; on the bare
+  // desktop, a disabled window, or anywhere while a message box is up, the keyboard stays where it is.
+  onPress: function (e) {
+    if (!this.ready || this.ended) return;
+    var target = e.target instanceof Element ? e.target : null;
+    if (this.failed || this.box) {
+      if (!target || !target.closest('.message-box button, #fault button')) e.preventDefault();
+      return;
+    }
+    if (target && target.closest('#taskbar, #ended')) return;
+    var frame = target && target.closest('#desktop .window');
+    if (!frame || frame.inert) { e.preventDefault(); return; }
+    var slot = +frame.dataset.slot;
+    this.raise(slot);
+    var control = this.controlOf(slot, target);
+    if (!control || control.classList.contains('label') || control.classList.contains('frame')) {
+      if (target.closest('.close-box')) return;
+      e.preventDefault();
+      this.active = slot;
+      this.focusWindow(slot);
+      this.markActive();
+      return;
+    }
+    if (control.classList.contains('picture')) control.focus();
+  },
+
+  // A window moves with its title bar, dragged by the mouse, a finger or a pen.
+  onPointerDown: function (e) {
+    if (!this.ready || this.ended || this.failed || this.box) return;
+    var target = e.target instanceof Element ? e.target : null;
+    var bar = target && target.closest('#desktop .window > .titlebar');
+    if (!bar || target.closest('.close-box') || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    var frame = bar.parentNode;
+    if (frame.inert) return;
+    var slot = +frame.dataset.slot;
+    if (e.pointerType !== 'mouse') {
+      // A finger brings the window up as the mouse's press does.
+      this.raise(slot);
+      this.active = slot;
+      this.focusWindow(slot);
+      this.markActive();
+    }
+    var style = getComputedStyle(frame);
+    this.drag = {frame: frame, bar: bar, pointer: e.pointerId, x: e.clientX, y: e.clientY,
+                 left: parseFloat(style.getPropertyValue('--x')), top: parseFloat(style.getPropertyValue('--y'))};
+    bar.setPointerCapture(e.pointerId);
+  },
+
+  onPointerMove: function (e) {
+    var drag = this.drag;
+    if (!drag || e.pointerId !== drag.pointer) return;
+    var desktop = this.desktop().getBoundingClientRect(), width = drag.frame.getBoundingClientRect().width;
+    var left = drag.left + e.clientX - drag.x, top = drag.top + e.clientY - drag.y;
+    // The title bar stays on the desktop, enough of it to take hold of again (--y is the client area's
+    // top, 21px under the frame's).
+    left = Math.min(Math.max(left, 51 - width), desktop.width - 45);
+    top = Math.min(Math.max(top, 21), desktop.height);
+    drag.frame.style.setProperty('--x', Math.round(left) + 'px');
+    drag.frame.style.setProperty('--y', Math.round(top) + 'px');
+  },
+
+  onPointerUp: function (e) {
+    if (this.drag && e.pointerId === this.drag.pointer) this.drag = null;
+  },
+
+  // ---- Message boxes
+
+  // A modal box over the whole page: the title, the prompt, one OK button and no icon. The handler
+  // that put it up goes on once the user dismisses it (zoddle_web_resume).
+  showBox: function (prompt, title) {
+    var desktop = this.desktop();
+    var previous = document.activeElement;
+    desktop.inert = true;
+    this.taskbar().inert = true;
+    var veil = document.createElement('div');
+    veil.className = 'modal-veil';
+    var box = document.createElement('div');
+    box.className = 'window message-box active';
+    box.setAttribute('role', 'alertdialog');
+    box.setAttribute('aria-modal', 'true');
+    box.setAttribute('aria-labelledby', 'message-box-title');
+    box.setAttribute('aria-describedby', 'message-box-text');
+    var bar = document.createElement('div');
+    bar.className = 'titlebar';
+    var name = document.createElement('span');
+    name.className = 'title';
+    name.id = 'message-box-title';
+    name.textContent = title;
+    var close = document.createElement('button');
+    close.type = 'button';
+    close.className = 'close-box';
+    close.setAttribute('aria-label', 'Close');
+    close.textContent = '\u00d7';
+    bar.append(name, close);
+    var body = document.createElement('div');
+    body.className = 'message-body';
+    var text = document.createElement('p');
+    text.id = 'message-box-text';
+    text.textContent = prompt;
+    var ok = document.createElement('button');
+    ok.type = 'button';
+    ok.className = 'push default-look';
+    ok.textContent = 'OK';
+    body.append(text, ok);
+    box.append(bar, body);
+    veil.append(box);
+    // The frontmost window comes first for a screen reader too.
+    desktop.parentNode.insertBefore(veil, desktop);
+    this.box = {veil: veil, ok: ok, close: close, previous: previous};
+    ok.focus();
+  },
+
+  boxKey: function (e) {
+    var box = this.box;
+    if (e.key === 'Enter' || e.key === 'Escape' || (e.altKey && e.key === 'F4')) {
+      e.preventDefault();
+      this.dismissBox();
+    } else if (e.key === 'Tab' || e.key === 'F6') {
+      // Round the box's two buttons: the keyboard stays in the box until it is dismissed.
+      e.preventDefault();
+      (document.activeElement === box.ok ? box.close : box.ok).focus();
+    }
+  },
+
+  dismissBox: function () {
+    var box = this.box;
+    if (!box) return;
+    this.box = null;
+    box.veil.remove();
+    this.desktop().inert = false;
+    this.taskbar().inert = false;
+    if (box.previous && box.previous.isConnected && box.previous.focus) box.previous.focus();
+    var waiting = false;
+    try {
+      waiting = this.module['_zoddle_web_resume']() === 1;
+    } finally {
+      this.busy = waiting && !this.failed;
+    }
+    if (!this.busy) this.handOver();
+  },
+
+  // The keyboard never leaves a message box that is up.
+  onFocus: function (e) {
+    if (!this.ready) return;
+    var target = e.target instanceof Element ? e.target : null;
+    if (this.box) {
+      if (!target || !this.box.veil.contains(target)) this.box.ok.focus();
+      return;
+    }
+    var frame = target && target.closest('#desktop .window');
+    if (!frame) return;
+    var slot = +frame.dataset.slot;
+    this.active = slot;
+    if (!target.closest('.titlebar')) {
+      var w = this.windows[slot];
+      var index = this.indexOf(slot, target);
+      if (index >= 0) w.lastFocus = index;
+      this.showDefaultLook(slot, index);
+    }
+    this.markActive();
   },
 
   // Every window goes; the page says so and offers a fresh start.
   end: function () {
     this.ended = true;
+    this.drag = null;
     for (var i = 0; i < this.windows.length; ++i) if (this.windows[i]) this.windows[i].frame.remove();
-    document.getElementById('taskbar').replaceChildren();
+    this.taskbar().replaceChildren();
     var notice = document.getElementById('ended');
     notice.hidden = false;
     document.getElementById('start-again').focus();
   }
 };
 
-// A press on the bare desktop or on a disabled window does nothing: in particular the focus stays in
-// the window that has it.
-document.addEventListener('mousedown', function (e) {
-  var target = e.target instanceof Element ? e.target : null;
-  if (target && target.closest('#taskbar, #ended, .modal-veil')) return;
-  var frame = target && target.closest('#desktop .window');
-  if (!frame || frame.inert) e.preventDefault();
-}, true);
+(function () {
+  var d = ZoddleDesktop;
+  // "a click on Options in Zoddle": what the user did, and to what.
+  var describe = function (e) {
+    var target = e.target instanceof Element ? e.target : null;
+    var on = target && target.closest('[data-index], .close-box, .task, button');
+    var frame = target && target.closest('#desktop .window');
+    var name = function (element) {
+      var caption = element.querySelector('.caption, legend, .title, span');
+      return (element.getAttribute('aria-label') || (caption || element).textContent || '').trim();
+    };
+    var what = !on ? '' : on.classList.contains('task') ? ' on the taskbar button "' + name(on) + '"' :
+               on.classList.contains('close-box') ? ' on the close box' : ' on "' + name(on) + '"';
+    return 'a ' + e.type + what + (frame ? ' in "' + name(frame.querySelector('.titlebar')) + '"' : '');
+  };
+  var listen = function (type, fn, capture) {
+    document.addEventListener(type, d.guard(function (e) { fn.call(d, e); }, describe), capture);
+  };
+  listen('mousedown', d.onPress, true);
+  listen('pointerdown', d.onPointerDown, true);
+  listen('pointermove', d.onPointerMove, true);
+  listen('pointerup', d.onPointerUp, true);
+  listen('pointercancel', d.onPointerUp, true);
+  listen('keydown', d.onKey, true);
+  listen('focusin', d.onFocus, false);
+  listen('click', d.onClick, false);
+  listen('dblclick', d.onDoubleClick, false);
+  Module['instantiateWasm'] = function (imports, receive) { return d.load(imports, receive); };
+})();

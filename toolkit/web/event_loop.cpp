@@ -8,6 +8,9 @@ namespace zoddle {
 namespace {
 
 EM_JS(void, endOnPage, (), { ZoddleDesktop.end(); });
+// The main window is up and the page's listeners deliver from now on, the clicks kept while the
+// program loaded first.
+EM_JS(void, startedOnPage, (), { ZoddleDesktop.started(); });
 
 }  // namespace
 
@@ -18,6 +21,7 @@ int runEventLoop(const WindowRegistry& windows, void (*start)(WindowToolkit&)) {
     web::attachToolkit(toolkit);
     toolkit.setOnEnded([] { endOnPage(); });
     start(toolkit);
+    startedOnPage();
     return 0;
 }
 

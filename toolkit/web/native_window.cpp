@@ -7,15 +7,16 @@
 
 #include "toolkit/keyboard_rules.h"
 #include "toolkit/web/controls.h"
+#include "toolkit/web/markup.h"
 #include "toolkit/web/pictures.h"
 
 namespace zoddle::web {
 namespace {
 
-EM_JS(void, makeWindow, (int slot, const char* name, const char* caption, int x, int y, int width, int height,
-                         int inTaskbar, const char* iconUrl), {
-    ZoddleDesktop.createWindow(slot, UTF8ToString(name), UTF8ToString(caption), x, y, width, height, inTaskbar,
-                               UTF8ToString(iconUrl));
+// The page takes over the window it already holds when that is this markup (the main window, drawn
+// with the page), and otherwise puts this markup on its desktop, hidden.
+EM_JS(void, adoptWindow, (int slot, const char* name, const char* frame, const char* task, const char* stamp), {
+    ZoddleDesktop.adopt(slot, UTF8ToString(name), UTF8ToString(frame), UTF8ToString(task), UTF8ToString(stamp));
 });
 EM_JS(void, showFrame, (int slot, int focus), { ZoddleDesktop.show(slot, focus); });
 EM_JS(void, hideFrame, (int slot), { ZoddleDesktop.hide(slot); });
@@ -35,9 +36,7 @@ EM_JS(void, focusControl, (int slot, int index), {
 
 // looks[i + 1]: the push button drawn as the default while the focus is on control i (-1: on none).
 EM_JS(void, setDefaultLooks, (int slot, const int* looks, int count), {
-    var w = ZoddleDesktop.windows[slot];
-    w.defaultLooks = Array.from(HEAP32.subarray(looks >> 2, (looks >> 2) + count));
-    ZoddleDesktop.showDefaultLook(slot, -1);
+    ZoddleDesktop.setDefaultLooks(slot, Array.from(HEAP32.subarray(looks >> 2, (looks >> 2) + count)));
 });
 
 // The number desktop.js reads: (action << 16) | (control + 1), the actions numbered as the page does.
@@ -69,24 +68,12 @@ Key keyOf(int key) {
 }  // namespace
 
 NativeWindow::NativeWindow(int slot, const WindowDescription& description) : slot_(slot), description_(description) {
-    const std::string name(description.name), caption(description.caption), icon(pictureUrl(description.icon));
-    makeWindow(slot, name.c_str(), caption.c_str(), twipsToPixels(description.left), twipsToPixels(description.top),
-               twipsToPixels(description.width), twipsToPixels(description.height),
-               description.showInTaskbar ? 1 : 0, icon.c_str());
+    const WindowMarkup markup = windowMarkup(description, slot, MarkupState::Hidden);
+    const std::string name(description.name), stamp = std::to_string(markupStamp(description, slot));
+    adoptWindow(slot, name.c_str(), markup.frame.c_str(), markup.task.c_str(), stamp.c_str());
     const auto count = description.controls.size();
-    auto containerOf = [&](const ControlDescription& c) {
-        if (c.container.empty()) return -1;
-        for (std::size_t i = 0; i < count; ++i)
-            if (description.controls[i].name == c.container) return static_cast<int>(i);
-        return -1;
-    };
-    // Frames first, so that their children have somewhere to go.
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::size_t i = 0; i < count; ++i) {
-            const ControlDescription& c = description.controls[i];
-            if ((c.kind == ControlKind::Frame) != (pass == 0)) continue;
-            createControl(slot, static_cast<int>(i), description, containerOf(c));
-        }
+    for (std::size_t i = 0; i < count; ++i)
+        if (description.controls[i].picture == Picture::PortraitPicture) drawPortrait(slot, static_cast<int>(i));
     // The default look goes with the focus: the page moves it by this table as the focus moves.
     std::vector<int> looks;
     for (int focused = -1; focused < static_cast<int>(count); ++focused) looks.push_back(defaultLook(description, focused));

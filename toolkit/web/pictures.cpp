@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <span>
 #include <vector>
 
-#include "toolkit/picture_table.h"
 #include "toolkit/placeable_metafile.h"
 #include "web/portrait.h"
 
@@ -26,16 +26,12 @@ EM_JS(void, paintCanvas, (int slot, int index, const std::uint8_t* rgba, int wid
 
 }  // namespace
 
-std::string_view pictureUrl(Picture picture) {
-    const PictureRow* row = pictureRow(picture);
-    return row != nullptr && row->icon ? row->file : std::string_view();  // the page holds the icon files
-}
-
 void drawPortrait(int slot, int index) {
     const MetafileResult result = decodePlaceableMetafile(
         std::span(reinterpret_cast<const std::uint8_t*>(kPortraitMetafile.data()), kPortraitMetafile.size()));
     if (!result.bitmap) {
-        std::fprintf(stderr, "zoddle: portrait: %s\n", result.error.c_str());
+        const std::string line = "zoddle: portrait: " + result.error + "\n";
+        std::fputs(line.c_str(), stderr);
         return;
     }
     const Bitmap& bitmap = *result.bitmap;

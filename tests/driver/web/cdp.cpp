@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -320,27 +321,67 @@ Json Chromium::send(std::string_view method, std::string_view params, bool onPag
     writeAll(toBrowser_, message);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
-        for (std::size_t end; (end = pending_.find('\0')) != std::string::npos;) {
-            const std::string text = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            // Events are not needed: every wait polls the page itself.
-            if (text.find("\"id\":" + std::to_string(id) + ",") == std::string::npos &&
-                text.find("\"id\":" + std::to_string(id) + "}") == std::string::npos)
-                continue;
-            Json answer = Json::parse(text);
-            if (!answer.has("id") || answer["id"].asInt() != id) continue;
-            if (answer.has("error"))
-                fail(std::string(method) + ": " + answer["error"]["message"].string);
-            return answer["result"];
+        dispatchEvents();
+        const auto answer = answers_.find(id);
+        if (answer != answers_.end()) {
+            Json found = std::move(answer->second);
+            answers_.erase(answer);
+            if (found.has("error")) fail(std::string(method) + ": " + found["error"]["message"].string);
+            return found["result"];
         }
+        receive(deadline, method);
+    }
+}
+
+void Chromium::receive(std::chrono::steady_clock::time_point deadline, std::string_view waitingFor) {
+    pollfd wait{fromBrowser_, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) fail(std::string(waitingFor) + ": no answer from the browser");
+    if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return;
+    char buffer[65536];
+    const ssize_t got = ::read(fromBrowser_, buffer, sizeof buffer);
+    if (got <= 0) fail(std::string(waitingFor) + ": the browser has gone");
+    pending_.append(buffer, static_cast<std::size_t>(got));
+    for (std::size_t end; (end = pending_.find('\0')) != std::string::npos;) {
+        const std::string text = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        // An event starts with its method, an answer with its id; events are kept only while someone
+        // listens to them.
+        if (text.compare(0, 10, "{\"method\":") == 0) {
+            if (onEvent_) events_.push_back(Json::parse(text));
+            continue;
+        }
+        Json answer = Json::parse(text);
+        if (answer.has("id")) answers_[answer["id"].asInt()] = std::move(answer);
+    }
+}
+
+void Chromium::dispatchEvents() {
+    if (dispatching_) return;  // the handler's own commands come back here: the outer loop goes on
+    dispatching_ = true;
+    try {
+        while (!events_.empty() && onEvent_) {
+            const Json event = std::move(events_.front());
+            events_.erase(events_.begin());
+            onEvent_(event["method"].string, event["params"]);
+        }
+    } catch (...) {
+        dispatching_ = false;
+        throw;
+    }
+    dispatching_ = false;
+}
+
+bool Chromium::waitForEvents(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        dispatchEvents();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         pollfd wait{fromBrowser_, POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) fail(std::string(method) + ": no answer from the browser");
-        if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buffer[65536];
-        const ssize_t got = ::read(fromBrowser_, buffer, sizeof buffer);
-        if (got <= 0) fail(std::string(method) + ": the browser has gone");
-        pending_.append(buffer, static_cast<std::size_t>(got));
+        if (::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 1))) > 0)
+            receive(deadline + std::chrono::seconds(1), "events");
     }
 }
 

@@ -2,6 +2,9 @@
 // page served on 127.0.0.1 by python3's http.server. Just enough JSON for the protocol's answers.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,13 +51,27 @@ public:
     // Evaluates a script expression in the page and returns its value (promises are awaited).
     Json evaluate(std::string_view expression);
 
+    // The protocol's events (Fetch.requestPaused, ...), each handed to onEvent as it arrives, while any
+    // command waits for its answer or while waitForEvents reads. The handler may send commands itself.
+    using EventHandler = std::function<void(const std::string& method, const Json& params)>;
+    void onEvent(EventHandler handler) { onEvent_ = std::move(handler); }
+    // Reads the browser's messages until done() says so; false when the limit passed first.
+    bool waitForEvents(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
 private:
     Json send(std::string_view method, std::string_view params, bool onPage);
+    // Reads what the browser has sent, until the deadline: answers are kept by id, events handed on.
+    void receive(std::chrono::steady_clock::time_point deadline, std::string_view waitingFor);
+    void dispatchEvents();
 
     pid_t browser_ = -1, server_ = -1;
     int toBrowser_ = -1, fromBrowser_ = -1;
     std::string address_, profile_, pending_, session_;
     int nextId_ = 1;
+    std::map<int, Json> answers_;
+    std::vector<Json> events_;
+    EventHandler onEvent_;
+    bool dispatching_ = false;
 };
 
 }  // namespace zoddle::testing

@@ -146,9 +146,10 @@ public:
         aimedAt_.clear();
         whileUp_ = nullptr;
         browser().call("Page.navigate", "{\"url\":" + jsonString(browser().address()) + "}");
+        // The program has taken the main window over, and its captions are drawn in the page's font.
         waitFor("document.readyState === 'complete' && typeof ZoddleDesktop !== 'undefined' && "
-                "ZoddleDesktop.module !== null && !!document.getElementById('Form1') && "
-                "!document.getElementById('Form1').hidden");
+                "ZoddleDesktop.ready && !!document.getElementById('Form1') && "
+                "!document.getElementById('Form1').hidden && document.fonts.status === 'loaded'");
         browser().evaluate(std::string(kProbeScript) + "; true");
         settle();
     }

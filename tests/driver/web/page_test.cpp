@@ -66,8 +66,8 @@ TEST(Page, SaysTheProgramHasEndedAndStartsItAgainFresh) {
     const Json again = centreOf(browser, "#start-again");
     ASSERT_NE(again.type, Json::Type::Null);
     clickAt(browser, again);
-    waitFor(browser, "document.readyState === 'complete' && document.getElementById('Form1') && "
-                     "!document.getElementById('Form1').hidden");
+    waitFor(browser, "document.readyState === 'complete' && typeof ZoddleDesktop !== 'undefined' && "
+                     "ZoddleDesktop.ready && !document.getElementById('Form1').hidden");
     browser.evaluate("1");
     // A fresh run: the design captions, and no window but the main one made.
     EXPECT_EQ(browser.evaluate("document.getElementById('Form1-title').textContent").string, "Zoddle");
