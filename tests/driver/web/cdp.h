@@ -1,7 +1,10 @@
 // Chromium, headless, driven over the DevTools protocol on a pipe (--remote-debugging-pipe), and the
-// page served on 127.0.0.1 by python3's http.server. Just enough JSON for the protocol's answers.
+// page served on 127.0.0.1 by python3's http.server (or a server of the caller's). Just enough JSON for
+// the protocol's answers.
 #pragma once
 
+#include <chrono>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,11 +37,17 @@ class Chromium {
 public:
     // Serves site on a free port of 127.0.0.1 and starts the browser with one page of the given size.
     Chromium(const std::string& site, int width, int height);
+    // The same with a server of the caller's: a command that serves on a port the system picks, says so
+    // on its first line of output as http.server does ("... port N ...") and stops on SIGTERM. No
+    // command: no server (address() is empty; pages come from file://).
+    Chromium(const std::vector<std::string>& server, int width, int height);
     ~Chromium();
     Chromium(const Chromium&) = delete;
     Chromium& operator=(const Chromium&) = delete;
 
     const std::string& address() const { return address_; }
+    // The page's session: the sessionId of its events.
+    const std::string& pageSession() const { return session_; }
 
     // A protocol command on the page; params is a JSON object's text. Throws with the browser's message
     // on an error.
@@ -48,13 +57,31 @@ public:
     // Evaluates a script expression in the page and returns its value (promises are awaited).
     Json evaluate(std::string_view expression);
 
+    // Stops the server: from then on nothing answers at address().
+    void stopServer();
+
+    // The protocol's events of every session, kept from record(true) on; events() hands over those
+    // kept so far. With workers, every service worker is attached as it starts, with the Network domain
+    // enabled before it runs a line.
+    void record(bool on, bool workers = false);
+    std::vector<Json> events();
+    // Reads from the browser until an event of that method has come (true) or the limit has passed.
+    bool waitForEvent(std::string_view method, std::chrono::milliseconds limit);
+
 private:
+    void start(const std::vector<std::string>& server, int width, int height);
+    int post(std::string_view method, std::string_view params, const std::string& session);
     Json send(std::string_view method, std::string_view params, bool onPage);
+    // Reads and files one message before the deadline; false when none came.
+    bool receive(std::chrono::steady_clock::time_point deadline);
 
     pid_t browser_ = -1, server_ = -1;
     int toBrowser_ = -1, fromBrowser_ = -1;
     std::string address_, profile_, pending_, session_;
     int nextId_ = 1;
+    bool recording_ = false, workers_ = false;
+    std::map<int, Json> answers_;
+    std::vector<Json> events_;
 };
 
 }  // namespace zoddle::testing
