@@ -30,6 +30,7 @@ set_property(TARGET zoddle APPEND PROPERTY LINK_DEPENDS ${zoddle_web_desktop})
 # characters the program shows, the page with its style inside, the manifest, the service worker, the
 # page as one file (zoddle.html, its loader linked once more with the wasm inside) and compressed copies
 # beside each file. The single file's loader takes every link option and library of zoddle.
+# zoddle_web_page: the page as written (its stylesheets are read from toolkit/web/page/).
 set(zoddle_web_page ${PROJECT_SOURCE_DIR}/toolkit/web/page/index.html)
 set(zoddle_web_scripts ${PROJECT_SOURCE_DIR}/toolkit/web/site)
 add_executable(zoddle_single app/main.cpp)
@@ -81,6 +82,7 @@ set(zoddle_web_page_files
     ${ZODDLE_WEB_SITE}/zoddle.webmanifest ${ZODDLE_WEB_SITE}/zoddle.wasm)
 add_custom_command(OUTPUT ${zoddle_web_page_files}
     COMMAND ${ZODDLE_SITE_PYTHON} ${zoddle_web_scripts}/assemble.py --site ${ZODDLE_WEB_SITE} --page ${zoddle_web_page}
+            --page-files ${PROJECT_SOURCE_DIR}/toolkit/web/page
             --worker ${PROJECT_SOURCE_DIR}/toolkit/web/page/sw.js --wasm $<TARGET_FILE_DIR:zoddle>/zoddle.wasm
             --single-loader ${zoddle_web_single_loader} --app-icon ${PROJECT_SOURCE_DIR}/assets/app_icon.ico
             ${zoddle_web_pictures}

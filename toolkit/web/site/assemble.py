@@ -1,7 +1,7 @@
 """Puts the site together in build/web from the page, its style, the loader, the wasm file, font and icons.
 
-    assemble.py --site DIR --page index.html --worker sw.js --wasm zoddle.wasm --single-loader single.js
-                --app-icon app_icon.ico ICON.ico...
+    assemble.py --site DIR --page index.html [--page-files DIR] --worker sw.js --wasm zoddle.wasm
+                --single-loader single.js --app-icon app_icon.ico ICON.ico...
 
 Before it runs, DIR holds the minified loader (zoddle.js) and the cut font (zoddle-sans.woff2). It writes:
   index.html          the page with its stylesheets inside it (the page is styled whatever types a host
@@ -137,7 +137,15 @@ def without_site_only(page):
 
 
 def script_text(js):
+    """js as the text of a <script> element: a "</script" in it (only in a string) is written "<\\/script"."""
+    if "<!--" in js:
+        raise ValueError("the loader holds '<!--', which would change how the page around it is read")
     return js.replace("</script", "<\\/script")
+
+
+def without_comments(page):
+    """The page without its own comments (notes for whoever reads the source)."""
+    return re.sub(r"[ \t]*<!--.*?-->[ \t]*\n?", "", page, flags=re.S)
 
 
 def single_file(page, site, loader, files):
@@ -215,6 +223,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
     parser.add_argument("--page", required=True)
+    parser.add_argument("--page-files", help="where the page's stylesheets are (default: beside the page)")
     parser.add_argument("--worker", required=True)
     parser.add_argument("--wasm", required=True)
     parser.add_argument("--single-loader", required=True)
@@ -222,7 +231,7 @@ def main():
     parser.add_argument("icons", nargs="+")
     args = parser.parse_args()
     site = args.site
-    page_folder = os.path.dirname(os.path.abspath(args.page))
+    page_folder = args.page_files or os.path.dirname(os.path.abspath(args.page))
 
     write(os.path.join(site, "zoddle.wasm"), read(args.wasm))
     icons = {}
@@ -244,7 +253,7 @@ def main():
     }
     write(os.path.join(site, "zoddle.webmanifest"), json.dumps(manifest, indent=1) + "\n")
 
-    page = inline_styles(read(args.page, "r"), page_folder)
+    page = without_comments(inline_styles(read(args.page, "r"), page_folder))
     write(os.path.join(site, "index.html"), page)
 
     # The worker keeps what the page fetches to show every window; not the manifest's big icons.
