@@ -254,7 +254,7 @@ def main():
     write(os.path.join(site, "zoddle.webmanifest"), json.dumps(manifest, indent=1) + "\n")
 
     page = without_comments(inline_styles(read(args.page, "r"), page_folder))
-    write(os.path.join(site, "index.html"), page)
+    write(os.path.join(site, "index.html"), page.replace(" data-site-only", ""))
 
     # The worker keeps what the page fetches to show every window; not the manifest's big icons.
     kept = ["./", "zoddle.js", "zoddle.wasm", "zoddle-sans.woff2", "zoddle.webmanifest"] + sorted(icons)
