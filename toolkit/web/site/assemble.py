@@ -160,7 +160,7 @@ def single_file(page, site, loader, files):
             return ""
         return text
     inline_script.at_end = []
-    page = re.sub(r'<script\b[^>]*\bsrc="zoddle\.js"[^>]*>\s*</script>', inline_script, page)
+    page = re.sub(r'<script\b[^>]*\bsrc=(["\']?)zoddle\.js\1[\s>][^>]*>?\s*</script>', inline_script, page)
     if inline_script.at_end:
         page = page.replace("</body>", "\n".join(inline_script.at_end) + "\n</body>", 1)
     urls = {name: data_url(path) for name, path in files.items()}
