@@ -187,7 +187,7 @@ void press(Chromium& browser, const std::string& id, int clicks = 1) {
 }
 
 void click(Chromium& browser, const std::string& id, const std::string& then) {
-    press(browser, id);
+    ASSERT_NO_FATAL_FAILURE(press(browser, id));
     ASSERT_TRUE(until(browser, then)) << "after a click on " << id << ": not " << then;
 }
 
@@ -198,15 +198,15 @@ const std::string kEveryPicture =
 // Every window, each opened the way a user opens it: About, Readme, Options (with the box that lets
 // the prize out), Help, and the Prize window from Help's corner picture.
 void openEveryWindow(Chromium& browser) {
-    click(browser, "Form1-Command4", shown("Form2"));
-    click(browser, "Form2-Command3", shown("Form5"));
-    click(browser, "Form5-Command1", "!" + shown("Form5"));
-    click(browser, "Form2-Command1", "!" + shown("Form2"));
-    click(browser, "Form1-Command6", shown("Form4"));
-    click(browser, "Form4-Check1", "document.querySelector('#Form4-Check1 input').checked");
-    click(browser, "Form4-Command1", "!" + shown("Form4"));
-    click(browser, "Form1-Command3", shown("Form3"));
-    press(browser, "Form3-Picture1", 2);
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command4", shown("Form2")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form2-Command3", shown("Form5")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form5-Command1", "!" + shown("Form5")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form2-Command1", "!" + shown("Form2")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command6", shown("Form4")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form4-Check1", "document.querySelector('#Form4-Check1 input').checked"));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form4-Command1", "!" + shown("Form4")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command3", shown("Form3")));
+    ASSERT_NO_FATAL_FAILURE(press(browser, "Form3-Picture1", 2));
     ASSERT_TRUE(until(browser, shown("Form6"))) << "the prize did not come";
     ASSERT_TRUE(until(browser, kEveryPicture)) << "a picture did not load";
 }
@@ -502,8 +502,8 @@ TEST(FirstVisit, ShowingTheMainWindowAndOpeningEveryWindowFetchesAtMost60kBCompr
     browser.record(true, true);
     browser.call("Network.enable");
     std::vector<Json> events;
-    open(browser, browser.address());
-    openEveryWindow(browser);
+    ASSERT_NO_FATAL_FAILURE(open(browser, browser.address()));
+    ASSERT_NO_FATAL_FAILURE(openEveryWindow(browser));
     // The service worker keeps the page's files for the next visit: its fetches are the first visit's too.
     ASSERT_TRUE(browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })").boolean);
     for (;;) {
@@ -549,13 +549,13 @@ TEST(FirstVisit, ShowingTheMainWindowAndOpeningEveryWindowFetchesAtMost60kBCompr
 TEST(AfterOneVisit, ThePageOpensWithoutANetworkAndShowsEveryWindow) {
     Chromium browser(siteServer(site()), kWidth, kHeight);
     browser.record(true);
-    open(browser, browser.address());
+    ASSERT_NO_FATAL_FAILURE(open(browser, browser.address()));
     ASSERT_TRUE(until(browser, "navigator.serviceWorker.controller !== null")) << "no service worker took the page";
     browser.stopServer();
     browser.call("Network.emulateNetworkConditions",
                  R"({"offline":true,"latency":0,"downloadThroughput":-1,"uploadThroughput":-1})");
-    open(browser, "");
-    openEveryWindow(browser);
+    ASSERT_NO_FATAL_FAILURE(open(browser, ""));
+    ASSERT_NO_FATAL_FAILURE(openEveryWindow(browser));
     EXPECT_EQ(browser.evaluate("getComputedStyle(document.body).backgroundColor").string, "rgb(0, 128, 128)");
     EXPECT_TRUE(browser.evaluate("document.fonts.check('10px \"Zoddle Sans\"') && Array.from(document.fonts).some("
                                  "function (f) { return f.family.replace(/\"/g, '') === 'Zoddle Sans' && f.status === 'loaded'; })")
@@ -566,7 +566,7 @@ TEST(AfterOneVisit, ThePageOpensWithoutANetworkAndShowsEveryWindow) {
 TEST(AfterOneVisit, ChromiumOffersToInstallThePage) {
     Chromium browser(siteServer(site()), kWidth, kHeight);
     browser.record(true);
-    open(browser, browser.address());
+    ASSERT_NO_FATAL_FAILURE(open(browser, browser.address()));
     ASSERT_TRUE(until(browser, "navigator.serviceWorker.controller !== null")) << "no service worker took the page";
     const Json manifest = browser.call("Page.getAppManifest");
     EXPECT_EQ(manifest["errors"].items.size(), 0u) << manifest["errors"].items[0]["message"].string;
@@ -591,7 +591,7 @@ TEST(CarelessHost, ThePageLooksTheSameWhateverTypesTheFilesComeWith) {
         SCOPED_TRACE(c.name);
         Chromium browser({"python3", ZODDLE_TEST_SCRIPTS "/typeless_server.py", c.type, site()}, kWidth, kHeight);
         browser.record(true);
-        open(browser, browser.address());
+        ASSERT_NO_FATAL_FAILURE(open(browser, browser.address()));
         ASSERT_TRUE(until(browser, "Array.from(document.images).every(function (i) { return i.complete; })"));
         EXPECT_EQ(browser.evaluate("getComputedStyle(document.body).backgroundColor").string, "rgb(0, 128, 128)");
         EXPECT_EQ(browser.evaluate("getComputedStyle(document.getElementById('Form1-Command1')).fontFamily").string,
@@ -607,6 +607,10 @@ TEST(CarelessHost, ThePageLooksTheSameWhateverTypesTheFilesComeWith) {
 TEST(SingleFile, WorksFromAFileAndFromAStaticHostWithNothingBesideIt) {
     const fs::path alone = fs::temp_directory_path() / ("zoddle-single-" + std::to_string(::getpid()));
     fs::create_directories(alone);
+    struct Gone {
+        fs::path path;
+        ~Gone() { fs::remove_all(path); }
+    } gone{alone};
     fs::copy_file(fs::path(site()) / "zoddle.html", alone / "zoddle.html", fs::copy_options::overwrite_existing);
     struct Where {
         const char* name;
@@ -624,12 +628,11 @@ TEST(SingleFile, WorksFromAFileAndFromAStaticHostWithNothingBesideIt) {
         browser.call("Network.enable");
         const std::string url = where.server.empty() ? "file://" + (alone / "zoddle.html").string()
                                                      : browser.address() + "zoddle.html";
-        open(browser, url);
-        if (::testing::Test::HasFatalFailure()) break;
+        ASSERT_NO_FATAL_FAILURE(open(browser, url));
         until(browser, "Array.from(document.images).every(function (i) { return i.complete; })");
         EXPECT_TRUE(screenshot(browser, std::string("site_single_file_") + where.name) == served)
             << "drawn otherwise than the served page: see the screenshots site_served and site_single_file_" << where.name;
-        openEveryWindow(browser);
+        ASSERT_NO_FATAL_FAILURE(openEveryWindow(browser));
         EXPECT_TRUE(browser.evaluate("Array.from(document.fonts).some(function (f) { return "
                                      "f.family.replace(/\"/g, '') === 'Zoddle Sans' && f.status === 'loaded'; })")
                         .boolean);
@@ -645,7 +648,6 @@ TEST(SingleFile, WorksFromAFileAndFromAStaticHostWithNothingBesideIt) {
         for (const std::string& other : others) list += other + " ";
         EXPECT_EQ(list, "");
     }
-    fs::remove_all(alone);
 }
 
 // --- The font. ---
@@ -667,8 +669,8 @@ std::string notInThePageFont(Chromium& browser, const std::string& text) {
 TEST(PageFont, DrawsEveryCharacterTheWindowsTheCaptionSetsAndTheMessageBoxesShow) {
     Chromium browser(siteServer(site()), kWidth, kHeight);
     browser.record(true);
-    open(browser, browser.address());
-    openEveryWindow(browser);
+    ASSERT_NO_FATAL_FAILURE(open(browser, browser.address()));
+    ASSERT_NO_FATAL_FAILURE(openEveryWindow(browser));
     // Every text of the page, the notices it keeps hidden included, and what the text boxes hold.
     const std::string everyText =
         "(function () { var out = [], walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT); "
@@ -680,27 +682,27 @@ TEST(PageFont, DrawsEveryCharacterTheWindowsTheCaptionSetsAndTheMessageBoxesShow
                            "return b.textContent === 'OK'; })[0]";
     // Each of the Prize window's message boxes while it is up, then the Options window's.
     for (const char* button : {"Form6-Command1", "Form6-Command2", "Form6-Command3", "Form6-Command4"}) {
-        click(browser, button, box);
+        ASSERT_NO_FATAL_FAILURE(click(browser, button, box));
         seen += browser.evaluate(box + ".textContent").string;
-        press(browser, ok);
+        ASSERT_NO_FATAL_FAILURE(press(browser, ok));
         ASSERT_TRUE(until(browser, "!" + box));
     }
-    click(browser, "Form6-close", "!" + shown("Form6"));
-    click(browser, "Form3-Command1", "!" + shown("Form3"));
-    click(browser, "Form1-Command6", shown("Form4"));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form6-close", "!" + shown("Form6")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form3-Command1", "!" + shown("Form3")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command6", shown("Form4")));
     for (const char* button : {"Form4-Command3", "Form4-Command4"}) {
-        click(browser, button, box);
+        ASSERT_NO_FATAL_FAILURE(click(browser, button, box));
         seen += browser.evaluate(box + ".textContent").string;
-        press(browser, ok);
+        ASSERT_NO_FATAL_FAILURE(press(browser, ok));
         ASSERT_TRUE(until(browser, "!" + box));
     }
-    click(browser, "Form4-Command1", "!" + shown("Form4"));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form4-Command1", "!" + shown("Form4")));
     // Every caption set on the main window.
     for (int option = 1; option <= 6; ++option) {
         const std::string choice = "Form4-Option" + std::to_string(option);
-        click(browser, "Form1-Command6", shown("Form4"));
-        click(browser, choice, byId(choice) + ".querySelector('input').checked");
-        click(browser, "Form4-Command1", "!" + shown("Form4"));
+        ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command6", shown("Form4")));
+        ASSERT_NO_FATAL_FAILURE(click(browser, choice, byId(choice) + ".querySelector('input').checked"));
+        ASSERT_NO_FATAL_FAILURE(click(browser, "Form4-Command1", "!" + shown("Form4")));
         seen += browser.evaluate("document.getElementById('Form1').textContent + document.getElementById('taskbar').textContent")
                     .string;
     }
