@@ -577,6 +577,46 @@ TEST(AfterOneVisit, ChromiumOffersToInstallThePage) {
     EXPECT_EQ(errors, "");
 }
 
+// A host that sends a file cut short while the worker fetches it: the worker keeps nothing, and once
+// the host sends the file whole the next visit shows the program and the worker keeps the whole file.
+TEST(AfterOneVisit, AFileCutShortIsNotKeptAndTheNextVisitGetsItWhole) {
+    const fs::path copy = fs::temp_directory_path() / ("zoddle-cut-" + std::to_string(::getpid()));
+    fs::remove_all(copy);
+    fs::copy(site(), copy, fs::copy_options::recursive);
+    struct Gone {
+        fs::path path;
+        ~Gone() { fs::remove_all(path); }
+    } gone{copy};
+    const std::string whole = readFile(copy / "zoddle.wasm");
+    for (const char* suffix : {".gz", ".br"}) fs::remove(copy / (std::string("zoddle.wasm") + suffix));
+    std::ofstream(copy / "zoddle.wasm", std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+
+    Chromium browser(siteServer(copy.string()), kWidth, kHeight);
+    browser.record(true);
+    browser.call("ServiceWorker.enable");
+    browser.call("Page.navigate", "{\"url\":" + jsonString(browser.address()) + "}");
+    // How the worker's installation ends, as the browser reports it.
+    std::string outcome;
+    while (outcome.empty()) {
+        for (const Json& event : browser.events())
+            if (event["method"].string == "ServiceWorker.workerVersionUpdated")
+                for (const Json& version : event["params"]["versions"].items)
+                    if (version["status"].string == "activated" || version["status"].string == "redundant")
+                        outcome = version["status"].string;
+        if (outcome.empty())
+            ASSERT_TRUE(browser.waitForEvent("ServiceWorker.workerVersionUpdated", 20s)) << "no service worker came";
+    }
+    EXPECT_EQ(outcome, "redundant");
+
+    std::ofstream(copy / "zoddle.wasm", std::ios::binary | std::ios::trunc) << whole;
+    ASSERT_NO_FATAL_FAILURE(open(browser, ""));
+    ASSERT_TRUE(until(browser, "navigator.serviceWorker.controller !== null")) << "no service worker took the page";
+    EXPECT_EQ(browser.evaluate("caches.match('zoddle.wasm').then(function (r) { return r ? r.arrayBuffer() : null; })"
+                               ".then(function (b) { return b ? b.byteLength : -1; })")
+                  .number,
+              static_cast<double>(whole.size()));
+}
+
 // --- Whatever a host sends. ---
 
 struct HostTypes {

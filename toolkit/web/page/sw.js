@@ -1,14 +1,15 @@
 // The page's service worker: it keeps the page's own files, so that after one visit the page opens
 // without a network. Every file is answered from the cache of the site's version; `make web` writes the
-// list of files and the version (a digest of their bytes) below. A new version is fetched whole, then
-// takes over from the old one at once.
+// version (a digest of all the files) and each file with the digest of its bytes below: a file that
+// arrives otherwise is not kept, and the worker waits for the next visit. A new version is fetched
+// whole, then takes over from the old one at once.
 var VERSION = '@VERSION@';
-var FILES = @FILES@;
+var FILES = @FILES@;  // [name, digest]
 var CACHE = 'zoddle-' + VERSION;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES);
+    return cache.addAll(FILES.map(function (file) { return new Request(file[0], {integrity: file[1]}); }));
   }).then(function () {
     return self.skipWaiting();
   }));

@@ -256,13 +256,17 @@ def main():
     page = without_comments(inline_styles(read(args.page, "r"), page_folder))
     write(os.path.join(site, "index.html"), page.replace(" data-site-only", ""))
 
-    # The worker keeps what the page fetches to show every window; not the manifest's big icons.
+    # The worker keeps what the page fetches to show every window; not the manifest's big icons. Each
+    # with its digest: a file whose bytes are not the build's (a host that cut it short) is never kept.
     kept = ["./", "zoddle.js", "zoddle.wasm", "zoddle-sans.woff2", "zoddle.webmanifest"] + sorted(icons)
-    digest = hashlib.sha256()
+    version = hashlib.sha256()
+    entries = []
     for name in kept:
-        digest.update(name.encode() + b"\0" + read(os.path.join(site, "index.html" if name == "./" else name)))
-    worker = read(args.worker, "r").replace("'@VERSION@'", repr(digest.hexdigest()[:16]))
-    worker = worker.replace("@FILES@", json.dumps(kept))
+        data = read(os.path.join(site, "index.html" if name == "./" else name))
+        version.update(name.encode() + b"\0" + data)
+        entries.append([name, "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode("ascii")])
+    worker = read(args.worker, "r").replace("'@VERSION@'", repr(version.hexdigest()[:16]))
+    worker = worker.replace("@FILES@", json.dumps(entries, indent=0).replace("\n", ""))
     write(os.path.join(site, "sw.js"), worker)
 
     files = dict(icons)
