@@ -47,7 +47,8 @@ run-win32: build-win32
 test-win32:
 	JOBS=$(JOBS) ./scripts/run_suites.sh win32
 
-# The browser build: the page, its loader, the wasm file, pictures and font in build/web.
+# The browser build in build/web: the page, its loader, the wasm file, pictures and font, the manifest and
+# service worker, zoddle.html (all of it in one file), and .gz and .br copies beside each file.
 deps-web:
 	./scripts/install-deps.sh web
 
@@ -60,11 +61,10 @@ web: deps-web
 test-web:
 	JOBS=$(JOBS) ./scripts/run_suites.sh web
 
-# Serves build/web on this machine only (WEB_PORT=... for another port).
+# Serves build/web on this machine only, compressed (WEB_PORT=... for another port).
 WEB_PORT ?= 8016
 run-web: web
-	@echo "Zoddle in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops serving)"
-	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+	@python3 toolkit/web/site/serve.py --port $(WEB_PORT) build/web
 
 clean:
 	rm -rf build

@@ -13,8 +13,10 @@ linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libfontconfig-dev libx11-dev
 win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest wine wine32:i386 fonts-wine fonts-liberation2
        xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick
        libstb-dev wixl msitools python3 x11-utils)  # the PNG writer; the MSI packages, their tables read back, their codes set; xprop
-# The browser build (Emscripten with its own clang, lld and binaryen) and Chromium that the tests drive.
-web=(cmake ninja-build g++ emscripten nodejs node-acorn fonts-liberation2 woff2 python3 chromium libgtest-dev zlib1g-dev)
+# The browser build (Emscripten with its own clang, lld and binaryen) and Chromium that the tests drive; the
+# site's font cut with fontTools, its loader minified with terser, its .br copies written with brotli.
+web=(cmake ninja-build g++ emscripten nodejs node-acorn fonts-liberation2 python3 python3-fonttools python3-brotli terser
+     chromium libgtest-dev zlib1g-dev)
 bench=(cmake ninja-build g++ qt6-base-dev libgl-dev libfontconfig-dev libx11-dev libxtst-dev libxdamage-dev xvfb fonts-liberation2
        g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine openbox)
 # The Debian source package (dpkg-buildpackage, debhelper, the Build-Depends of debian/control), lintian,

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -193,26 +192,39 @@ std::string jsonString(std::string_view text) {
 }
 
 Chromium::Chromium(const std::string& site, int width, int height) {
-    // The server: python3's http.server on a port the system picks, this machine only.
-    int serverOut[2];
-    if (::pipe(serverOut) != 0) fail("pipe");
-    server_ = ::fork();
-    if (server_ == 0) {
-        ::dup2(serverOut[1], 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
+    // python3's http.server on a port the system picks, this machine only.
+    start({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site}, width, height);
+}
+
+Chromium::Chromium(const std::vector<std::string>& server, int width, int height) {
+    start(server, width, height);
+}
+
+void Chromium::start(const std::vector<std::string>& server, int width, int height) {
+    if (!server.empty()) {
+        int serverOut[2];
+        if (::pipe(serverOut) != 0) fail("pipe");
+        std::vector<std::string> command = server;
+        server_ = ::fork();
+        if (server_ == 0) {
+            ::dup2(serverOut[1], 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            ::close(serverOut[0]);
+            std::vector<char*> argv;
+            for (std::string& argument : command) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(serverOut[1]);
+        std::string line;
+        for (char c; line.find('\n') == std::string::npos && ::read(serverOut[0], &c, 1) == 1;) line += c;
+        const std::size_t port = line.find(" port ");
+        if (port == std::string::npos) fail(server[0] + " did not start: " + line);
+        address_ = "http://127.0.0.1:" + std::to_string(std::atoi(line.c_str() + port + 6)) + "/";
         ::close(serverOut[0]);
-        ::execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
-                 site.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
     }
-    ::close(serverOut[1]);
-    std::string line;
-    for (char c; line.find('\n') == std::string::npos && ::read(serverOut[0], &c, 1) == 1;) line += c;
-    const std::size_t port = line.find(" port ");
-    if (port == std::string::npos) fail("http.server did not start: " + line);
-    address_ = "http://127.0.0.1:" + std::to_string(std::atoi(line.c_str() + port + 6)) + "/";
-    ::close(serverOut[0]);
 
     // The browser, headless, with a profile of its own for this run.
     char profile[] = "/tmp/zoddle-chromium-XXXXXX";
@@ -265,9 +277,10 @@ Chromium::Chromium(const std::string& site, int width, int height) {
     call("Runtime.enable");
     // Headless pages have no window focus of their own: let the page behave as the focused one.
     call("Emulation.setFocusEmulationEnabled", R"({"enabled":true})");
-    callBrowser("Browser.grantPermissions",
-                "{\"origin\":" + jsonString(address_.substr(0, address_.size() - 1)) +
-                    ",\"permissions\":[\"clipboardReadWrite\",\"clipboardSanitizedWrite\"]}");
+    if (!address_.empty())
+        callBrowser("Browser.grantPermissions",
+                    "{\"origin\":" + jsonString(address_.substr(0, address_.size() - 1)) +
+                        ",\"permissions\":[\"clipboardReadWrite\",\"clipboardSanitizedWrite\"]}");
 }
 
 Chromium::~Chromium() {
@@ -282,10 +295,7 @@ Chromium::~Chromium() {
             ::waitpid(browser_, nullptr, 0);
         }
     }
-    if (server_ > 0) {
-        ::kill(server_, SIGTERM);
-        ::waitpid(server_, nullptr, 0);
-    }
+    stopServer();
     if (toBrowser_ >= 0) ::close(toBrowser_);
     if (fromBrowser_ >= 0) ::close(fromBrowser_);
     std::error_code ignored;
@@ -311,48 +321,35 @@ Json Chromium::evaluate(std::string_view expression) {
     return answer["result"]["value"];
 }
 
-Json Chromium::send(std::string_view method, std::string_view params, bool onPage) {
-    const int id = nextId_++;
-    std::string message = "{\"id\":" + std::to_string(id) + ",\"method\":" + jsonString(method) + ",\"params\":" +
-                          std::string(params);
-    if (onPage) message += ",\"sessionId\":" + jsonString(session_);
-    message += "}";
-    message += '\0';
-    writeAll(toBrowser_, message);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        dispatchEvents();
-        const auto answer = answers_.find(id);
-        if (answer != answers_.end()) {
-            Json found = std::move(answer->second);
-            answers_.erase(answer);
-            if (found.has("error")) fail(std::string(method) + ": " + found["error"]["message"].string);
-            return found["result"];
-        }
-        receive(deadline, method);
+void Chromium::stopServer() {
+    if (server_ > 0) {
+        ::kill(server_, SIGTERM);
+        ::waitpid(server_, nullptr, 0);
+        server_ = -1;
     }
 }
 
-void Chromium::receive(std::chrono::steady_clock::time_point deadline, std::string_view waitingFor) {
-    pollfd wait{fromBrowser_, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) fail(std::string(waitingFor) + ": no answer from the browser");
-    if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return;
-    char buffer[65536];
-    const ssize_t got = ::read(fromBrowser_, buffer, sizeof buffer);
-    if (got <= 0) fail(std::string(waitingFor) + ": the browser has gone");
-    pending_.append(buffer, static_cast<std::size_t>(got));
-    for (std::size_t end; (end = pending_.find('\0')) != std::string::npos;) {
-        const std::string text = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        // An event starts with its method, an answer with its id; events are kept only while someone
-        // listens to them.
-        if (text.compare(0, 10, "{\"method\":") == 0) {
-            if (onEvent_) events_.push_back(Json::parse(text));
-            continue;
-        }
-        Json answer = Json::parse(text);
-        if (answer.has("id")) answers_[answer["id"].asInt()] = std::move(answer);
+void Chromium::record(bool on, bool workers) {
+    recording_ = on;
+    if (workers == workers_) return;
+    workers_ = workers;
+    // Each service worker waits for us as it starts: its Network domain is on before its first fetch.
+    callBrowser("Target.setAutoAttach", std::string("{\"autoAttach\":") + (workers ? "true" : "false") +
+                                            ",\"waitForDebuggerOnStart\":true,\"flatten\":true,"
+                                            "\"filter\":[{\"type\":\"service_worker\"},{\"exclude\":true}]}");
+}
+
+std::vector<Json> Chromium::events() {
+    return std::exchange(events_, {});
+}
+
+bool Chromium::waitForEvent(std::string_view method, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::size_t seen = 0;
+    for (;;) {
+        for (; seen < events_.size(); ++seen)
+            if (events_[seen]["method"].string == method) return true;
+        if (!receive(deadline)) return false;
     }
 }
 
@@ -360,9 +357,9 @@ void Chromium::dispatchEvents() {
     if (dispatching_) return;  // the handler's own commands come back here: the outer loop goes on
     dispatching_ = true;
     try {
-        while (!events_.empty() && onEvent_) {
-            const Json event = std::move(events_.front());
-            events_.erase(events_.begin());
+        while (!handed_.empty() && onEvent_) {
+            const Json event = std::move(handed_.front());
+            handed_.erase(handed_.begin());
             onEvent_(event["method"].string, event["params"]);
         }
     } catch (...) {
@@ -377,11 +374,69 @@ bool Chromium::waitForEvents(const std::function<bool()>& done, std::chrono::mil
     for (;;) {
         dispatchEvents();
         if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!receive(deadline)) {
+            dispatchEvents();
+            return done();
+        }
+    }
+}
+
+int Chromium::post(std::string_view method, std::string_view params, const std::string& session) {
+    const int id = nextId_++;
+    std::string message = "{\"id\":" + std::to_string(id) + ",\"method\":" + jsonString(method) + ",\"params\":" +
+                          std::string(params);
+    if (!session.empty()) message += ",\"sessionId\":" + jsonString(session);
+    message += "}";
+    message += '\0';
+    writeAll(toBrowser_, message);
+    return id;
+}
+
+Json Chromium::send(std::string_view method, std::string_view params, bool onPage) {
+    const int id = post(method, params, onPage ? session_ : std::string());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        dispatchEvents();
+        if (const auto answer = answers_.find(id); answer != answers_.end()) {
+            const Json result = std::move(answer->second);
+            answers_.erase(answer);
+            if (result.has("error")) fail(std::string(method) + ": " + result["error"]["message"].string);
+            return result["result"];
+        }
+        if (!receive(deadline)) fail(std::string(method) + ": no answer from the browser");
+    }
+}
+
+bool Chromium::receive(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (const std::size_t end = pending_.find('\0'); end != std::string::npos) {
+            const std::string text = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            const bool event = text.find("\"method\":") != std::string::npos && text.find("\"id\":") == std::string::npos;
+            // Events are only parsed while recording: waits otherwise poll the page itself.
+            if (event && !recording_ && !workers_ && !onEvent_) return true;
+            Json message = Json::parse(text);
+            if (message.has("id")) {
+                answers_[message["id"].asInt()] = std::move(message);
+                return true;
+            }
+            if (workers_ && message["method"].string == "Target.attachedToTarget") {
+                const std::string worker = message["params"]["sessionId"].string;
+                post("Network.enable", "{}", worker);
+                post("Runtime.runIfWaitingForDebugger", "{}", worker);
+            }
+            if (onEvent_) handed_.push_back(message);
+            if (recording_) events_.push_back(std::move(message));
+            return true;
+        }
         pollfd wait{fromBrowser_, POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 1))) > 0)
-            receive(deadline + std::chrono::seconds(1), "events");
+        if (left.count() <= 0) return false;
+        if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[65536];
+        const ssize_t got = ::read(fromBrowser_, buffer, sizeof buffer);
+        if (got <= 0) fail("the browser has gone");
+        pending_.append(buffer, static_cast<std::size_t>(got));
     }
 }
 

@@ -1,5 +1,6 @@
 // Chromium, headless, driven over the DevTools protocol on a pipe (--remote-debugging-pipe), and the
-// page served on 127.0.0.1 by python3's http.server. Just enough JSON for the protocol's answers.
+// page served on 127.0.0.1 by python3's http.server (or a server of the caller's). Just enough JSON for
+// the protocol's answers.
 #pragma once
 
 #include <chrono>
@@ -37,11 +38,17 @@ class Chromium {
 public:
     // Serves site on a free port of 127.0.0.1 and starts the browser with one page of the given size.
     Chromium(const std::string& site, int width, int height);
+    // The same with a server of the caller's: a command that serves on a port the system picks, says so
+    // on its first line of output as http.server does ("... port N ...") and stops on SIGTERM. No
+    // command: no server (address() is empty; pages come from file://).
+    Chromium(const std::vector<std::string>& server, int width, int height);
     ~Chromium();
     Chromium(const Chromium&) = delete;
     Chromium& operator=(const Chromium&) = delete;
 
     const std::string& address() const { return address_; }
+    // The page's session: the sessionId of its events.
+    const std::string& pageSession() const { return session_; }
 
     // A protocol command on the page; params is a JSON object's text. Throws with the browser's message
     // on an error.
@@ -51,6 +58,17 @@ public:
     // Evaluates a script expression in the page and returns its value (promises are awaited).
     Json evaluate(std::string_view expression);
 
+    // Stops the server: from then on nothing answers at address().
+    void stopServer();
+
+    // The protocol's events of every session, kept from record(true) on; events() hands over those
+    // kept so far. With workers, every service worker is attached as it starts, with the Network domain
+    // enabled before it runs a line.
+    void record(bool on, bool workers = false);
+    std::vector<Json> events();
+    // Reads from the browser until an event of that method has come (true) or the limit has passed.
+    bool waitForEvent(std::string_view method, std::chrono::milliseconds limit);
+
     // The protocol's events (Fetch.requestPaused, ...), each handed to onEvent as it arrives, while any
     // command waits for its answer or while waitForEvents reads. The handler may send commands itself.
     using EventHandler = std::function<void(const std::string& method, const Json& params)>;
@@ -59,17 +77,22 @@ public:
     bool waitForEvents(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 private:
+    void start(const std::vector<std::string>& server, int width, int height);
+    int post(std::string_view method, std::string_view params, const std::string& session);
     Json send(std::string_view method, std::string_view params, bool onPage);
-    // Reads what the browser has sent, until the deadline: answers are kept by id, events handed on.
-    void receive(std::chrono::steady_clock::time_point deadline, std::string_view waitingFor);
+    // Reads and files one message before the deadline; false when none came.
+    bool receive(std::chrono::steady_clock::time_point deadline);
+    // Hands the events that came to onEvent, one at a time (not again from inside the handler).
     void dispatchEvents();
 
     pid_t browser_ = -1, server_ = -1;
     int toBrowser_ = -1, fromBrowser_ = -1;
     std::string address_, profile_, pending_, session_;
     int nextId_ = 1;
+    bool recording_ = false, workers_ = false;
     std::map<int, Json> answers_;
     std::vector<Json> events_;
+    std::vector<Json> handed_;  // events that came, for onEvent
     EventHandler onEvent_;
     bool dispatching_ = false;
 };

@@ -12,3 +12,15 @@ target_compile_definitions(behaviour_web PRIVATE ZODDLE_WEB_SITE_DEFAULT="${ZODD
 add_test(NAME behaviour_web COMMAND behaviour_web)
 set_tests_properties(behaviour_web PROPERTIES TIMEOUT 600
     ENVIRONMENT "ZODDLE_SCREENSHOTS=${ZODDLE_WEB_SITE}/screenshots")
+
+# The site: how it is served, what a first visit fetches, the single file, offline, installable, styled
+# whatever the types, and its font. Servers on 127.0.0.1 only.
+add_executable(site_web driver/web/site_test.cpp driver/web/cdp.cpp)
+target_link_libraries(site_web PRIVATE GTest::gtest_main ZLIB::ZLIB)
+target_include_directories(site_web PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(site_web PRIVATE ZODDLE_WEB_SITE_DEFAULT="${ZODDLE_WEB_SITE}"
+    ZODDLE_SITE_SCRIPTS="${PROJECT_SOURCE_DIR}/toolkit/web/site"
+    ZODDLE_TEST_SCRIPTS="${PROJECT_SOURCE_DIR}/tests/driver/web" ZODDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_test(NAME site_web COMMAND site_web)
+set_tests_properties(site_web PROPERTIES TIMEOUT 600
+    ENVIRONMENT "ZODDLE_SCREENSHOTS=${ZODDLE_WEB_SITE}/screenshots")
