@@ -7,7 +7,7 @@
 # Prints "name: value [low, high]" lines (median and bootstrap 95 % interval) with the goals beside them;
 # never fails on a time. Every run of every page goes to build/web-bench/web_runs.txt.
 #
-#   BENCH_WEB_RUNS=41 bench/web_bench.sh      more rounds of each series (default 21, after one warm-up)
+#   BENCH_WEB_RUNS=41 bench/web_bench.sh      more rounds of each series (default 31, after one warm-up)
 #   BENCH_WEB_SERVER=plain ...                the server: gzip (default: bench/web_serve.py, compressing),
 #                                             plain (python3's http.server, nothing compressed), or a
 #                                             command with {dir} and {port} in it, e.g.
@@ -16,7 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build/web-bench
-runs=${BENCH_WEB_RUNS:-21}
+runs=${BENCH_WEB_RUNS:-31}
 server=${BENCH_WEB_SERVER:-gzip}
 echo "web: load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 

@@ -698,15 +698,17 @@ int main(int argc, char** argv) {
             const char* name;
             bool slow, click;
             const Goal* goal;
-        };
-        for (const Series series : {Series{"web_first_paint_local", false, false, &paintLocal},
-                                    Series{"web_first_click_local", false, true, nullptr},
-                                    Series{"web_first_paint_slow", true, false, &paintSlow},
-                                    Series{"web_first_click_slow", true, true, &clickSlow}}) {
-            std::vector<double> a, b;
+            std::vector<double> page, bare;
             int lost = 0, early = 0;
-            // One warm-up round, then the program's page and the bare one in ABBA order.
-            for (int round = -1; round < runs; ++round) {
+        };
+        Series all[] = {{"web_first_paint_local", false, false, &paintLocal, {}, {}},
+                        {"web_first_click_local", false, true, nullptr, {}, {}},
+                        {"web_first_paint_slow", true, false, &paintSlow, {}, {}},
+                        {"web_first_click_slow", true, true, &clickSlow, {}, {}}};
+        // One warm-up round, then rounds of every series, each with the program's page and the bare one in
+        // ABBA order, so that a drift of the machine's load falls on every series and on both pages alike.
+        for (int round = -1; round < runs; ++round) {
+            for (Series& series : all) {
                 Visit v[2];
                 for (int k = 0; k < 2; ++k) {
                     const int which = (round & 1) == 0 ? k : 1 - k;
@@ -717,22 +719,25 @@ int main(int argc, char** argv) {
                 std::fprintf(samples, "%s round %d: %.1f against %.1f ms (first contentful paint %.1f / %.1f, press "
                              "reached the page %.1f / %.1f)\n", series.name, round, x, y, v[0].fcp, v[1].fcp,
                              v[0].arrived, v[1].arrived);
-                if (v[0].early || v[1].early) ++early;
+                if (v[0].early || v[1].early) ++series.early;
                 if (std::isnan(x) || std::isnan(y)) {
-                    ++lost;
+                    ++series.lost;
                     continue;
                 }
-                a.push_back(x);
-                b.push_back(y);
+                series.page.push_back(x);
+                series.bare.push_back(y);
             }
+        }
+        for (const Series& series : all) {
             const std::string name = series.name;
-            print(name + "_ms", figure(a, nullptr, "%.1f"));
-            print(name + "_bare_ms", figure(b, nullptr, "%.1f"));
-            print(name + "_ratio", figure(a, &b, "%.2f"), series.goal);
-            if (lost > 0) {
+            print(name + "_ms", figure(series.page, nullptr, "%.1f"));
+            print(name + "_bare_ms", figure(series.bare, nullptr, "%.1f"));
+            print(name + "_ratio", figure(series.page, &series.bare, "%.2f"), series.goal);
+            if (series.lost > 0) {
                 std::string why = series.click ? "the click was never handled" : "the large button was never painted";
-                if (early > 0) why = "an element Form4 was in the page before the click, so its handler cannot be seen";
-                print(name + "_without_figure", std::to_string(lost) + " of " + std::to_string(runs) + " rounds (" + why + ")");
+                if (series.early > 0) why = "an element Form4 was in the page before the click, so its handler cannot be seen";
+                print(name + "_without_figure",
+                      std::to_string(series.lost) + " of " + std::to_string(runs) + " rounds (" + why + ")");
             }
         }
     } catch (const std::exception& e) {
