@@ -325,7 +325,7 @@ struct Visit {
 struct Request {
     std::string url, session;
     double transferred = 0, decoded = 0;
-    bool finished = false, failed = false, fromWorker = false;
+    bool finished = false, failed = false, fromWorker = false, fromCache = false;
 };
 
 struct Bytes {
@@ -459,7 +459,7 @@ public:
         }
         std::vector<std::pair<double, std::string>> lines;
         for (const auto& [id, request] : requests_) {
-            if (!request.finished || request.fromWorker) continue;
+            if (!request.finished || request.fromWorker || request.fromCache) continue;
             double decoded = request.decoded;
             if (decoded == 0)
                 if (auto t = timing.find({request.session, request.url}); t != timing.end()) decoded = t->second;
@@ -574,9 +574,13 @@ private:
         auto found = requests_.find(id);
         if (found == requests_.end()) return;
         Request& request = found->second;
-        if (method == "Network.responseReceived") {
+        if (method == "Network.requestServedFromCache") {
+            // Fetched before in this visit: nothing new comes.
+            request.fromCache = true;
+        } else if (method == "Network.responseReceived") {
             // What a service worker answered was counted where it fetched it, if it did.
             if (params["response"]["fromServiceWorker"].boolean) request.fromWorker = true;
+            if (params["response"]["fromDiskCache"].boolean) request.fromCache = true;
         } else if (method == "Network.dataReceived") {
             request.decoded += params["dataLength"].number;
         } else if (method == "Network.loadingFinished") {
@@ -716,9 +720,9 @@ int main(int argc, char** argv) {
                 }
                 if (round < 0) continue;
                 const double x = series.click ? v[0].click : v[0].paint, y = series.click ? v[1].click : v[1].paint;
-                std::fprintf(samples, "%s round %d: %.1f against %.1f ms (first contentful paint %.1f / %.1f, press "
-                             "reached the page %.1f / %.1f)\n", series.name, round, x, y, v[0].fcp, v[1].fcp,
-                             v[0].arrived, v[1].arrived);
+                std::fprintf(samples, "%s round %d: %.1f against %.1f ms (large button painted %.1f / %.1f, first "
+                             "contentful paint %.1f / %.1f, press reached the page %.1f / %.1f)\n", series.name, round,
+                             x, y, v[0].paint, v[1].paint, v[0].fcp, v[1].fcp, v[0].arrived, v[1].arrived);
                 if (v[0].early || v[1].early) ++series.early;
                 if (std::isnan(x) || std::isnan(y)) {
                     ++series.lost;

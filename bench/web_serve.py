@@ -84,7 +84,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if encoding:
             self.send_header("Content-Encoding", encoding)
         self.send_header("Vary", "Accept-Encoding")
-        self.send_header("Cache-Control", "no-cache")
+        self.send_header("Last-Modified", self.date_time_string(int(os.path.getmtime(file))))
         self.end_headers()
         if body:
             self.wfile.write(data)
