@@ -34,6 +34,9 @@ COMPRESSIBLE = {".html", ".css", ".js", ".mjs", ".json", ".webmanifest", ".wasm"
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out at once: with keep-alive, Nagle's algorithm would hold a small write back
+    # until the last one is acknowledged (a delayed acknowledgement, up to 40 ms on Linux).
+    disable_nagle_algorithm = True
     cache = {}
 
     def log_message(self, *args):
