@@ -232,9 +232,12 @@ constexpr const char* kWatch = R"js(
   new PerformanceObserver(function (list) {
     list.getEntries().forEach(function (e) {
       if (e.entryType === 'paint') send({kind: e.name, t: e.startTime});
-      if (e.entryType !== 'element' || e.identifier !== 'large-button' || painted) return;
+      var button = document.getElementById('Form1-Command1');
+      // The button's own entries (the page may have named them itself).
+      if (e.entryType !== 'element' || painted || !button || !(e.identifier === 'large-button' ||
+          (e.element && button.contains(e.element)))) return;
       painted = true;
-      var r = document.getElementById('Form1-Command1').getBoundingClientRect();
+      var r = button.getBoundingClientRect();
       send({kind: 'paint', t: e.renderTime || e.loadTime, x: r.left + r.width / 2, y: r.top + r.height / 2,
             handled: handled});
     });
@@ -414,7 +417,7 @@ public:
         // A service worker has fetched what it keeps once it is ready.
         evaluate("navigator.serviceWorker ? navigator.serviceWorker.getRegistration().then(function (r) {"
                  " return r && Promise.race([navigator.serviceWorker.ready, new Promise(function (done) {"
-                 " setTimeout(done, 15000); })]); }) : null");
+                 " setTimeout(done, 15000); })]).then(function () { return true; }); }) : false");
         if (const char* folder = std::getenv("BENCH_WEB_SCREENSHOTS"); folder != nullptr && *folder != '\0')
             screenshot(std::string(folder) + (road ? "/page_every_window.png" : "/bare.png"));
         auto idle = [&] {
