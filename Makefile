@@ -88,9 +88,10 @@ soak: build build-win32
 	./tests/model/soak.sh
 
 # Start-up, memory and first-open figures against bare-toolkit references (the bench and bench-win32
-# presets; not part of test).
+# presets; not part of test), then the browser build's against a bare page. BENCH_ONLY=qt, win32 or web
+# for one part alone (make bench BENCH_ONLY=web: the browser's figures, a few minutes).
 bench:
-	./scripts/install-deps.sh bench
+	./scripts/install-deps.sh $(if $(filter web,$(BENCH_ONLY)),web,bench)
 	JOBS=$(JOBS) ./bench/bench.sh
 
 # Installs the Linux build under PREFIX (DESTDIR is honoured), the program stripped: make install PREFIX=$HOME/.local

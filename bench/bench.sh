@@ -12,6 +12,8 @@
 #   BENCH_FIRST_OPEN_RUNS=31 ...    more processes per first-open road (default 15, after 1 warm-up)
 #   BENCH_DISPLAY=:5 ...      use that X display instead of a private Xvfb (its window manager counts too)
 #   BENCH_ONLY=qt|win32 ...   only the start-ups of one build (and its first openings)
+#   BENCH_ONLY=web ...        only the browser build's figures (bench/web_bench.sh, a few minutes; its
+#                             own variables are described there)
 #
 # Figures: startup_* are milliseconds from starting the process to the first paint of its main window (the
 # first damage of the window titled "Zoddle" after its mapping: its first frame has reached the X server),
@@ -32,6 +34,9 @@ logs=$release/bench-logs
 
 # ---- building ----
 only=${BENCH_ONLY:-}
+if [ "$only" = web ]; then
+    exec "$root/bench/web_bench.sh"
+fi
 cd "$root"
 # Folders configured when the benchmark was a project of its own are configured afresh (the Wine prefix
 # in them stays).
@@ -243,5 +248,7 @@ echo "runs: $qt_runs Qt and $runs Wine start-ups counted after $warmup warm-ups,
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "goals_missed: ${missed[*]:-none}"
 
-# ---- the browser build: transfer size and first paint against a bare page ----
-"$root/bench/web_bench.sh" || echo "web_first_paint: n/a (bench/web_bench.sh failed)"
+# ---- the browser build: first paint, first click and bytes against a bare page ----
+if [ -z "$only" ]; then
+    "$root/bench/web_bench.sh" || echo "web: n/a (bench/web_bench.sh failed)"
+fi
