@@ -8,16 +8,16 @@
 # never fails on a time. Every run of every page goes to build/web-bench/web_runs.txt.
 #
 #   BENCH_WEB_RUNS=41 bench/web_bench.sh      more rounds of each series (default 31, after one warm-up)
-#   BENCH_WEB_SERVER=plain ...                the server: gzip (default: bench/web_serve.py, compressing),
-#                                             plain (python3's http.server, nothing compressed), or a
-#                                             command with {dir} and {port} in it, e.g.
-#                                             BENCH_WEB_SERVER='python3 scripts/serve.py --port {port} {dir}'
+#   BENCH_WEB_SERVER=plain ...                the server: site (default: toolkit/web/site/serve.py, what
+#                                             `make run-web` serves with, compressed), plain (python3's
+#                                             http.server, nothing compressed), or a command with {dir}
+#                                             and {port} in it
 #   BENCH_WEB_BUILD=no ...                    measure build/web as it is, without `make web` first
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build/web-bench
 runs=${BENCH_WEB_RUNS:-31}
-server=${BENCH_WEB_SERVER:-gzip}
+server=${BENCH_WEB_SERVER:-site}
 echo "web: load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 
 if [ "${BENCH_WEB_BUILD:-yes}" != no ]; then
@@ -31,13 +31,13 @@ g++ -std=c++20 -O2 -I"$root" "$root/bench/web_measure.cpp" "$root/tests/driver/w
 
 # ---- the servers ----
 case $server in
-    gzip) template="python3 $root/bench/web_serve.py --port {port} {dir}" ;;
+    site) template="python3 $root/toolkit/web/site/serve.py --quiet --bind 127.0.0.1 --port {port} {dir}" ;;
     plain) template="python3 -m http.server {port} --bind 127.0.0.1 --directory {dir}" ;;
     *) template=$server ;;
 esac
 case $template in
     *'{port}'*'{dir}'* | *'{dir}'*'{port}'*) ;;
-    *) echo "bench: BENCH_WEB_SERVER must be gzip, plain or a command with {dir} and {port}" >&2; exit 2 ;;
+    *) echo "bench: BENCH_WEB_SERVER must be site, plain or a command with {dir} and {port}" >&2; exit 2 ;;
 esac
 server_pids=()
 cleanup() {

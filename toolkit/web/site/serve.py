@@ -64,6 +64,9 @@ def accepted(header):
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The headers and the body go out in two writes: on a connection kept open, Nagle's algorithm would
+    # hold the body back until the browser's delayed acknowledgement of the headers (tens of ms a file).
+    disable_nagle_algorithm = True
     quiet = False
     compressed = {}  # (path, mtime_ns) -> gzip bytes, for files that have no copy beside them
     compressed_lock = threading.Lock()
