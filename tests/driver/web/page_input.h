@@ -148,6 +148,8 @@ public:
                     ",\"requestStage\":" + jsonString(stage) + "}";
         browser_.call("Network.enable");
         browser_.call("Network.setCacheDisabled", R"({"cacheDisabled":true})");
+        // Past the service worker an earlier visit left: every request reaches the network, and here.
+        browser_.call("Network.setBypassServiceWorker", R"({"bypass":true})");
         browser_.onEvent([this](const std::string& method, const Json& params) {
             if (method != "Fetch.requestPaused") return;
             const Paused paused{params["requestId"].string, params["request"]["url"].string, params};
@@ -160,6 +162,7 @@ public:
         try {
             browser_.call("Fetch.disable");
             browser_.call("Network.setCacheDisabled", R"({"cacheDisabled":false})");
+            browser_.call("Network.setBypassServiceWorker", R"({"bypass":false})");
         } catch (const std::exception&) {
         }
         browser_.onEvent(nullptr);

@@ -208,7 +208,12 @@ void openEveryWindow(Chromium& browser) {
     ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command3", shown("Form3")));
     ASSERT_NO_FATAL_FAILURE(press(browser, "Form3-Picture1", 2));
     ASSERT_TRUE(until(browser, shown("Form6"))) << "the prize did not come";
-    ASSERT_TRUE(until(browser, kEveryPicture)) << "a picture did not load";
+    ASSERT_TRUE(until(browser, kEveryPicture))
+        << "a picture did not load: "
+        << browser.evaluate("Array.from(document.images).filter(function (i) { return !i.complete || !i.naturalWidth; })"
+                            ".map(function (i) { return i.getAttribute('src').slice(0, 40); }).join(', ') + "
+                            "' (canvases: ' + document.querySelectorAll('#desktop canvas').length + ')'")
+               .string;
 }
 
 std::string screenshotFolder() {
@@ -714,7 +719,10 @@ TEST(PageFont, DrawsEveryCharacterTheWindowsTheCaptionSetsAndTheMessageBoxesShow
     // Every text of the page, the notices it keeps hidden included, and what the text boxes hold.
     const std::string everyText =
         "(function () { var out = [], walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT); "
-        "for (var n; (n = walk.nextNode());) if (!n.parentElement.closest('script, style')) out.push(n.data); "
+        "for (var n; (n = walk.nextNode());) if (!n.parentElement.closest('script, style, noscript')) out.push(n.data); "
+        // What a page without JavaScript shows: the notice inside <noscript>, as text.
+        "document.querySelectorAll('noscript').forEach(function (n) { "
+        "out.push(new DOMParser().parseFromString(n.textContent, 'text/html').body.textContent); }); "
         "document.querySelectorAll('textarea').forEach(function (t) { out.push(t.value); }); return out.join(''); })()";
     std::string seen = browser.evaluate(everyText).string;
     const std::string box = "document.querySelector('.modal-veil')";

@@ -186,6 +186,13 @@ def single_file(page, site, loader, wasm, files):
     });
   }
   hook(HTMLImageElement, function (name) { return files[name] || name; });
+  // Windows the program makes come as markup: the pictures they name are answered the same way.
+  var insert = Element.prototype.insertAdjacentHTML;
+  Element.prototype.insertAdjacentHTML = function (where, markup) {
+    return insert.call(this, where, String(markup).replace(/\\bsrc="([^"]*)"/g, function (all, name) {
+      return files[name] ? 'src="' + files[name] + '"' : all;
+    }));
+  };
   hook(HTMLScriptElement, function (name) {
     if (name !== 'zoddle.js') return name;
     if (!loader) loader = URL.createObjectURL(new Blob([document.getElementById('zoddle-loader-text').textContent],
