@@ -461,17 +461,22 @@ public:
             }
         }
         std::vector<std::pair<double, std::string>> lines;
+        // A file asked for again (the service worker keeping what the page fetched, revalidated with a
+        // 304) costs its transfer again, but its body is the same bytes: counted once uncompressed.
+        std::set<std::string> bodies;
         for (const auto& [id, request] : requests_) {
             if (!request.finished || request.fromWorker || request.fromCache) continue;
             double decoded = request.decoded;
             if (decoded == 0)
                 if (auto t = timing.find({request.session, request.url}); t != timing.end()) decoded = t->second;
+            const bool again = !bodies.insert(request.url).second;
             result.transferred += request.transferred;
-            result.decoded += decoded;
+            if (!again) result.decoded += decoded;
             ++result.requests;
             char line[64];
-            std::snprintf(line, sizeof line, "%9.0f %9.0f  ", request.transferred, decoded);
-            lines.emplace_back(request.transferred, line + request.url + (request.session == session_ ? "" : "  (a worker's)") + "\n");
+            std::snprintf(line, sizeof line, "%9.0f %9.0f  ", request.transferred, again ? 0.0 : decoded);
+            lines.emplace_back(request.transferred, line + request.url + (request.session == session_ ? "" : "  (a worker's)") +
+                                                        (again ? "  (again: its body counted once)" : "") + "\n");
         }
         // The largest first.
         std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -4,8 +4,9 @@
                 --app-icon app_icon.ico ICON.ico...
 
 Before it runs, DIR holds the minified loader (zoddle.js) and the cut font (zoddle-sans.woff2). It writes:
-  index.html          the page with its stylesheets inside it (the page is styled whatever types a host
-                      sends); it links the manifest and registers the service worker
+  index.html          the page with its stylesheets and its font inside it (the page is styled whatever
+                      types a host sends, and drawn in its face at once); it links the manifest and
+                      registers the service worker
   zoddle.webmanifest  the web app manifest; assets/zoddle-192.png and -512.png, the AppIcon scaled for it
   sw.js               the service worker, with the list of the page's files and their version
   zoddle.html         one file holding everything: the loader, the program file's bytes (ZoddleWasmBytes,
@@ -270,11 +271,15 @@ def main():
     write(os.path.join(site, "zoddle.webmanifest"), json.dumps(manifest, indent=1) + "\n")
 
     page = without_comments(inline_styles(read(args.page, "r"), page_folder))
+    # The font inside the page too: the browser has it with the page's first bytes (a data: font is
+    # ready at once), so the main window is drawn in its face without waiting for one more request.
+    font = data_url(os.path.join(site, "zoddle-sans.woff2"))
+    page = re.sub(r'url\("?zoddle-sans\.woff2"?\)', lambda m: 'url("' + font + '")', page)
     write(os.path.join(site, "index.html"), page.replace(" data-site-only", ""))
 
     # The worker keeps what the page fetches to show every window; not the manifest's big icons. Each
     # with its digest: a file whose bytes are not the build's (a host that cut it short) is never kept.
-    kept = ["./", "zoddle.js", "zoddle.wasm", "zoddle-sans.woff2", "zoddle.webmanifest"] + sorted(icons)
+    kept = ["./", "zoddle.js", "zoddle.wasm", "zoddle.webmanifest"] + sorted(icons)
     version = hashlib.sha256()
     entries = []
     for name in kept:
