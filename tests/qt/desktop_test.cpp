@@ -5,8 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -27,18 +28,38 @@
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
 #include "tests/qt/qt_widgets.h"
+#include "tests/qt/window_manager_sync.h"
 
 namespace zoddle::testing {
 namespace {
 
-// Every wait is for something that must happen; the window manager may be slow on a busy machine, so the
-// limit is generous and costs nothing when it comes at once.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 8000) {
-    for (int waited = 0; !condition(); waited += 20) {
-        if (waited >= milliseconds) return false;
+// How long anything the program, the window manager or an X tool does may take before it counts as not
+// done: ZODDLE_START_LIMIT seconds (120), as for the scripts. A loaded machine is slow, not broken; the
+// limit is the failure's only, and costs nothing when what is waited for comes at once.
+int limitMs() {
+    static const int limit = [] {
+        const char* seconds = std::getenv("ZODDLE_START_LIMIT");
+        return (seconds != nullptr && std::atoi(seconds) > 0 ? std::atoi(seconds) : 120) * 1000;
+    }();
+    return limit;
+}
+
+// Every wait is for something that must happen, the program's events handled meanwhile.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = limitMs()) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
         QTest::qWait(20);
     }
     return true;
+}
+
+// The window manager has handled every event it had been sent (a click, a window taking the focus, a
+// request to activate one) and drawn what it draws in answer, and the program has then been given and has
+// handled all that came of it (QGuiApplication::sync: a round trip to the X server, and the events).
+void caughtUp() {
+    EXPECT_TRUE(windowManagerCaughtUp(limitMs())) << "the window manager did not answer";
+    QGuiApplication::sync();
 }
 
 // The window with the window manager's frame around it, from the frame's extents the window manager
@@ -146,7 +167,7 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
     reference.show();
     reference.activateWindow();
     ASSERT_TRUE(waitUntil([&] { return framedAndActive(&reference); })) << "no window manager frames windows";
-    QTest::qWait(150);
+    caughtUp();  // the title bar drawn as the active window's
     const QImage wide = titleBar(&reference);
     reference.hide();
     // Its runs of ink, far apart: the window's icon, the title, the close box.
@@ -165,7 +186,7 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
             << (QApplication::activeWindow() ? utf8(QApplication::activeWindow()->windowTitle()) : std::string("none"))
             << "), framed " << !frameExtents(up).isNull() << "; the window manager's: "
             << utf8(xprop(up, "_NET_WM_STATE")) << " " << utf8(xprop(up, "WM_STATE").simplified()) << " " << utf8(xprop(up, "_NET_FRAME_EXTENTS"));
-        QTest::qWait(150);
+        caughtUp();  // the title bar drawn as the active window's
         box = titleBar(up);
         const QRect frame = framedRect(up);
         saveShot(QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage(),
@@ -222,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 QString toolOutput(const QString& tool, const QStringList& arguments) {
     QProcess run;
     run.start(tool, arguments);
-    if (!run.waitForFinished(5000) || run.exitCode() != 0) {
+    if (!run.waitForFinished(limitMs()) || run.exitCode() != 0) {
         ADD_FAILURE() << utf8(tool) << " " << utf8(arguments.join(QLatin1Char(' ')))
                       << " failed: " << run.readAllStandardError().toStdString();
         return {};
@@ -272,7 +293,7 @@ TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !frameExtents(window).isNull(); }))
         << "no window manager frames " << c.window;
-    QTest::qWait(150);
+    caughtUp();  // the frame drawn, for the picture of the title bar
     saveShot(titleBar(window), std::string("title-bar-") + c.window);
 
     EXPECT_EQ(xprop(window, "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromUtf8(c.caption)));
@@ -314,12 +335,11 @@ bool windowManagerSays(QWidget* window, const char* state) {
 }
 
 // As waitUntil, but with the program kept busy meanwhile: nothing it is sent is handled until it is over.
-bool waitWhileBusy(const std::function<bool()>& condition, int milliseconds = 8000) {
-    QElapsedTimer waited;
-    waited.start();
+bool waitWhileBusy(const std::function<bool()>& condition, int milliseconds = limitMs()) {
+    const QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
-        if (waited.elapsed() >= milliseconds) return false;
-        QThread::msleep(20);
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);  // busy: the program's events wait
     }
     return true;
 }
@@ -353,12 +373,15 @@ QSize sizeOnScreen(const QString& id) {
 }
 
 // The taskbar's click on the main window's button: it asks the window manager to activate the window.
-// On a busy machine the request can reach the window manager while it is still iconifying the window,
-// and be dropped there; a user clicks the taskbar button again, and so does this.
+// A request that reaches the window manager while it is still iconifying the window can be dropped there:
+// once the window manager has handled it, the window is still iconic. A user clicks the taskbar button
+// again then, and so does this.
 bool restoreFromTheTaskbar(QWidget* main) {
     for (int click = 0; click < 4; ++click) {
         xdotool({QStringLiteral("windowactivate"), QString::number(main->winId())});
-        if (waitUntil([&] { return windowManagerSays(main, "Normal") && framedAndActive(main); }, 3000)) return true;
+        if (!windowManagerCaughtUp(limitMs())) return false;
+        if (windowManagerSays(main, "Iconic")) continue;
+        return waitUntil([&] { return windowManagerSays(main, "Normal") && framedAndActive(main); });
     }
     return false;
 }
@@ -451,7 +474,7 @@ TEST_P(ClickOnADisabledWindow, HandsTheActivationToTheWindowThatTakesInput) {
     const std::string focusBefore = d.focused(c.opens);
 
     clickAt(uncoveredPoint(clicked, opened));
-    QTest::qWait(300);  // whatever the window manager does with the click, it has done it
+    caughtUp();  // whatever the window manager does with the click, it has done it, and the program seen it
     EXPECT_TRUE(waitUntil([&] { return d.active(c.opens); })) << c.opens << " is not the active window";
     EXPECT_FALSE(d.active(c.clicked));
     EXPECT_EQ(d.focused(c.opens), focusBefore);
@@ -481,7 +504,7 @@ TEST(ClickOnAWindowUnderAMessageBox, HandsTheActivationToTheBox) {
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(waitUntil([&] { return framedAndActive(box); }));
         clickAt(uncoveredPoint(windowWidget("Form1"), box));
-        QTest::qWait(300);
+        caughtUp();
         boxActiveAfterClick = waitUntil([&] { return box->isActiveWindow(); });
     });
     d.click("Form4", "Command3");  // "Register..."
