@@ -78,6 +78,11 @@ bool framedAndActive(QWidget* window) {
 // A property of a window as the window manager and the X server hold it (xprop).
 QString xprop(QWidget* window, const char* property);
 
+// Active for the program and for the window manager alike, framed, and drawn so; the window manager's
+// active window.
+bool activeForBoth(QWidget* window);
+QString activeWindowId();
+
 void xdotool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << utf8(arguments.join(QLatin1Char(' ')));
 }
@@ -166,8 +171,7 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
     reference.move(200, 600);
     reference.show();
     reference.activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return framedAndActive(&reference); })) << "no window manager frames windows";
-    caughtUp();  // the title bar drawn as the active window's
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(&reference); })) << "no window manager frames windows";
     const QImage wide = titleBar(&reference);
     reference.hide();
     // Its runs of ink, far apart: the window's icon, the title, the close box.
@@ -181,12 +185,12 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
     d.whileNextMessageBoxIsUp([&] {
         QWidget* up = QApplication::activeModalWidget();
         ASSERT_NE(up, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return framedAndActive(up); }))
+        ASSERT_TRUE(waitUntil([&] { return activeForBoth(up); }))
             << "shown " << up->isVisible() << ", active " << up->isActiveWindow() << " (the program's active window: "
             << (QApplication::activeWindow() ? utf8(QApplication::activeWindow()->windowTitle()) : std::string("none"))
             << "), framed " << !frameExtents(up).isNull() << "; the window manager's: "
-            << utf8(xprop(up, "_NET_WM_STATE")) << " " << utf8(xprop(up, "WM_STATE").simplified()) << " " << utf8(xprop(up, "_NET_FRAME_EXTENTS"));
-        caughtUp();  // the title bar drawn as the active window's
+            << utf8(xprop(up, "_NET_WM_STATE")) << " " << utf8(xprop(up, "WM_STATE").simplified()) << " " << utf8(xprop(up, "_NET_FRAME_EXTENTS"))
+            << ", its active window " << utf8(activeWindowId());
         box = titleBar(up);
         const QRect frame = framedRect(up);
         saveShot(QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage(),
@@ -257,6 +261,27 @@ QString xprop(QWidget* window, const char* property) {
         .trimmed();
 }
 
+// The window the window manager holds for the active one (_NET_ACTIVE_WINDOW of the root window), "0x..."
+// as xprop prints it.
+QString activeWindowId() {
+    const QString line = toolOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                                              QStringLiteral("_NET_ACTIVE_WINDOW")});
+    return line.section(QLatin1Char('#'), 1).trimmed();
+}
+
+// The window manager sets the active window where it draws that window's frame as the active one. The
+// program and the window manager are first brought level with each other: the program's requests handled
+// by the X server and the window manager, then the window manager's answers by the program. Until then
+// either can be a step behind (the program even keeps a window it has just lost the focus from for active
+// a moment, in case the focus comes back to another of its windows).
+bool activeForBoth(QWidget* window) {
+    QGuiApplication::sync();
+    if (!windowManagerCaughtUp(limitMs())) return false;
+    QGuiApplication::sync();
+    bool ok = false;
+    return framedAndActive(window) && activeWindowId().toULongLong(&ok, 16) == window->winId() && ok;
+}
+
 // The five 32-bit fields of _MOTIF_WM_HINTS (flags, functions, decorations, input mode, status).
 std::vector<unsigned long> motifHints(QWidget* window) {
     const QString line = xprop(window, "_MOTIF_WM_HINTS");
@@ -293,7 +318,8 @@ TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !frameExtents(window).isNull(); }))
         << "no window manager frames " << c.window;
-    caughtUp();  // the frame drawn, for the picture of the title bar
+    // The window opened is the active one: its title bar is pictured as such.
+    EXPECT_TRUE(waitUntil([&] { return activeForBoth(window); })) << c.window << " is not the active window";
     saveShot(titleBar(window), std::string("title-bar-") + c.window);
 
     EXPECT_EQ(xprop(window, "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromUtf8(c.caption)));
@@ -381,7 +407,7 @@ bool restoreFromTheTaskbar(QWidget* main) {
         xdotool({QStringLiteral("windowactivate"), QString::number(main->winId())});
         if (!windowManagerCaughtUp(limitMs())) return false;
         if (windowManagerSays(main, "Iconic")) continue;
-        return waitUntil([&] { return windowManagerSays(main, "Normal") && framedAndActive(main); });
+        return waitUntil([&] { return windowManagerSays(main, "Normal") && activeForBoth(main); });
     }
     return false;
 }
@@ -389,7 +415,7 @@ bool restoreFromTheTaskbar(QWidget* main) {
 // The window manager grows the frame back from the taskbar, and the window takes clicks where it stands
 // once the frame has its size again, as a user sees.
 bool restoredInFull(QWidget* main, const QString& frame, QSize frameSize) {
-    return waitUntil([&] { return framedAndActive(main) && sizeOnScreen(frame) == frameSize; });
+    return waitUntil([&] { return activeForBoth(main) && sizeOnScreen(frame) == frameSize; });
 }
 
 struct MinimizeCase {
@@ -406,7 +432,7 @@ TEST_P(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTa
     freshRun();
     QWidget* main = windowWidget("Form1");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return framedAndActive(main); }));
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(main); }));
     const QRect before = main->geometry();
     QWidget* button = controlWidget("Form1", "Command5");
     ASSERT_NE(button, nullptr);
@@ -469,13 +495,14 @@ TEST_P(ClickOnADisabledWindow, HandsTheActivationToTheWindowThatTakesInput) {
     openByClicking(d, c.opens);
     QWidget* opened = windowWidget(c.opens);
     QWidget* clicked = windowWidget(c.clicked);
-    ASSERT_TRUE(waitUntil([&] { return framedAndActive(opened) && framedAndActive(clicked) == false; }));
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(opened) && !clicked->isActiveWindow(); }));
     ASSERT_FALSE(d.enabled(c.clicked));
     const std::string focusBefore = d.focused(c.opens);
 
     clickAt(uncoveredPoint(clicked, opened));
     caughtUp();  // whatever the window manager does with the click, it has done it, and the program seen it
-    EXPECT_TRUE(waitUntil([&] { return d.active(c.opens); })) << c.opens << " is not the active window";
+    EXPECT_TRUE(waitUntil([&] { return activeForBoth(opened); }))
+        << c.opens << " is not the active window (for the program: " << d.active(c.opens) << ")";
     EXPECT_FALSE(d.active(c.clicked));
     EXPECT_EQ(d.focused(c.opens), focusBefore);
 
@@ -502,10 +529,10 @@ TEST(ClickOnAWindowUnderAMessageBox, HandsTheActivationToTheBox) {
     d.whileNextMessageBoxIsUp([&] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return framedAndActive(box); }));
+        ASSERT_TRUE(waitUntil([&] { return activeForBoth(box); }));
         clickAt(uncoveredPoint(windowWidget("Form1"), box));
         caughtUp();
-        boxActiveAfterClick = waitUntil([&] { return box->isActiveWindow(); });
+        boxActiveAfterClick = waitUntil([&] { return activeForBoth(box); });
     });
     d.click("Form4", "Command3");  // "Register..."
     EXPECT_TRUE(boxActiveAfterClick);
