@@ -29,9 +29,12 @@ start_xvfb 1024x768 "$scratch/xvfb.log" || { echo "FAIL: Xvfb did not start"; ex
 xvfb=$xvfb_pid
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-XDG_RUNTIME_DIR=$scratch "$scratch/root/usr/$bindir/zoddle" 2>"$scratch/program.log" &
+# A home and a runtime folder of its own; a slow start on a busy machine is not a failure, only a window
+# that never comes is (ZODDLE_START_LIMIT, 120 s).
+mkdir -p "$scratch/home"
+HOME=$scratch/home XDG_RUNTIME_DIR=$scratch "$scratch/root/usr/$bindir/zoddle" 2>"$scratch/program.log" &
 program=$!
-window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$program" --name '^Zoddle$' 2>/dev/null | head -n 1)
+window=$(timeout "${ZODDLE_START_LIMIT:-120}" xdotool search --sync --onlyvisible --pid "$program" --name '^Zoddle$' 2>/dev/null | head -n 1)
 if [ -z "$window" ]; then
     fail "no main window titled Zoddle appeared"
 else

@@ -18,7 +18,10 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)  # pyatspi's own 
 import pyatspi  # noqa: E402
 
 PROGRAM = OUTDIR = None
-TIMEOUT = 10.0  # seconds for anything the program does in answer
+# Seconds anything the program, the buses or the compositor do in answer may take before it counts as not
+# done: ZODDLE_START_LIMIT (120), as for the other checks. A loaded machine answers late, not never; the
+# limit is the failure's only, and costs nothing when the answer comes at once.
+TIMEOUT = float(os.environ.get("ZODDLE_START_LIMIT") or 120)
 
 # The windows as a user meets them. A window with its own taskbar button is a frame, the others are
 # dialogs. Controls are (role, name) with None for "any name, but not an empty one"; a frame lists its
@@ -164,10 +167,20 @@ def wait_for(condition, what, timeout=TIMEOUT):
         time.sleep(0.02)
 
 
-def screenshot(name):
-    """A picture of the whole Wayland output into OUTDIR (weston runs with --debug for it); nothing on X."""
+def on_the_output(title):
+    """Whether weston shows the program's window of that title: its scene graph lists a window's view only
+    once the window's first frame has come, and a picture taken after that has the frame in it."""
+    graph = subprocess.run(["weston-debug", "scene-graph"], capture_output=True, text=True, check=True,
+                           timeout=TIMEOUT).stdout
+    return f"top-level window '{title}'" in graph
+
+
+def screenshot(name, title):
+    """A picture of the whole Wayland output into OUTDIR, once the window of that title is drawn on it
+    (weston runs with --debug for both); nothing on X."""
     if not os.environ.get("WAYLAND_DISPLAY"):
         return
+    wait_for(lambda: on_the_output(title), f"window {title!r} drawn on the output")
     folder = os.path.join(OUTDIR, "screenshots")
     os.makedirs(folder, exist_ok=True)
     before = set(os.listdir(folder))
@@ -226,6 +239,13 @@ class Program:
             raise AssertionError(f"no {role} {name!r} (#{index}) in {window.name!r}: {shape(window)}")
         return found[index]
 
+    def caught_up(self):
+        """Returns once the program has handled what it was asked before, and what that left for later in
+        its queue (a double-click an action asked for): it reads the accessibility bus in turn, behind what
+        it queued while answering, so the second of two questions is answered after all of that."""
+        for _ in range(2):
+            self.app.get_child_count()
+
     def press(self, title, caption):
         """Presses the button once it takes input (a button press takes effect a moment later)."""
         button = self.control(self.window(title), "push button", caption)
@@ -269,8 +289,7 @@ class AccessibilityTest(unittest.TestCase):
             with self.subTest(window=title):
                 p.press(opener, button)
                 window = self.assert_window(title)
-                time.sleep(0.2)  # the first frame drawn
-                screenshot(title.strip(".!"))
+                screenshot(title.strip(".!"), title)
                 # The window it came from stays on screen and takes no input.
                 self.assertNotIn("sensitive", states(p.window(opener)), f"{opener!r} behind {title!r}")
                 self.assertNotIn("sensitive", states(p.control(p.window(opener), "push button")))
@@ -340,7 +359,7 @@ class AccessibilityTest(unittest.TestCase):
         picture = p.control(help_window, "image")
         self.assertEqual(own_actions(picture), [PRIZE_ROAD])
         act(picture, PRIZE_ROAD)
-        time.sleep(0.5)  # long enough for a window to appear; none may
+        p.caught_up()  # the road taken: no window may have come of it
         self.assertNotIn("You win a prize!!!!", p.shown_titles())
         self.assertIn("sensitive", states(help_window))
         # Checking the box and leaving Options with Cancel is enough.

@@ -5,8 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -27,18 +28,38 @@
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
 #include "tests/qt/qt_widgets.h"
+#include "tests/qt/window_manager_sync.h"
 
 namespace zoddle::testing {
 namespace {
 
-// Every wait is for something that must happen; the window manager may be slow on a busy machine, so the
-// limit is generous and costs nothing when it comes at once.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 8000) {
-    for (int waited = 0; !condition(); waited += 20) {
-        if (waited >= milliseconds) return false;
+// How long anything the program, the window manager or an X tool does may take before it counts as not
+// done: ZODDLE_START_LIMIT seconds (120), as for the scripts. A loaded machine is slow, not broken; the
+// limit is the failure's only, and costs nothing when what is waited for comes at once.
+int limitMs() {
+    static const int limit = [] {
+        const char* seconds = std::getenv("ZODDLE_START_LIMIT");
+        return (seconds != nullptr && std::atoi(seconds) > 0 ? std::atoi(seconds) : 120) * 1000;
+    }();
+    return limit;
+}
+
+// Every wait is for something that must happen, the program's events handled meanwhile.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = limitMs()) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
         QTest::qWait(20);
     }
     return true;
+}
+
+// The window manager has handled every event it had been sent (a click, a window taking the focus, a
+// request to activate one) and drawn what it draws in answer, and the program has then been given and has
+// handled all that came of it (QGuiApplication::sync: a round trip to the X server, and the events).
+void caughtUp() {
+    EXPECT_TRUE(windowManagerCaughtUp(limitMs())) << "the window manager did not answer";
+    QGuiApplication::sync();
 }
 
 // The window with the window manager's frame around it, from the frame's extents the window manager
@@ -56,6 +77,11 @@ bool framedAndActive(QWidget* window) {
 
 // A property of a window as the window manager and the X server hold it (xprop).
 QString xprop(QWidget* window, const char* property);
+
+// Active for the program and for the window manager alike, framed, and drawn so; the window manager's
+// active window.
+bool activeForBoth(QWidget* window);
+QString activeWindowId();
 
 void xdotool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << utf8(arguments.join(QLatin1Char(' ')));
@@ -145,8 +171,7 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
     reference.move(200, 600);
     reference.show();
     reference.activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return framedAndActive(&reference); })) << "no window manager frames windows";
-    QTest::qWait(150);
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(&reference); })) << "no window manager frames windows";
     const QImage wide = titleBar(&reference);
     reference.hide();
     // Its runs of ink, far apart: the window's icon, the title, the close box.
@@ -160,12 +185,12 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
     d.whileNextMessageBoxIsUp([&] {
         QWidget* up = QApplication::activeModalWidget();
         ASSERT_NE(up, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return framedAndActive(up); }))
+        ASSERT_TRUE(waitUntil([&] { return activeForBoth(up); }))
             << "shown " << up->isVisible() << ", active " << up->isActiveWindow() << " (the program's active window: "
             << (QApplication::activeWindow() ? utf8(QApplication::activeWindow()->windowTitle()) : std::string("none"))
             << "), framed " << !frameExtents(up).isNull() << "; the window manager's: "
-            << utf8(xprop(up, "_NET_WM_STATE")) << " " << utf8(xprop(up, "WM_STATE").simplified()) << " " << utf8(xprop(up, "_NET_FRAME_EXTENTS"));
-        QTest::qWait(150);
+            << utf8(xprop(up, "_NET_WM_STATE")) << " " << utf8(xprop(up, "WM_STATE").simplified()) << " " << utf8(xprop(up, "_NET_FRAME_EXTENTS"))
+            << ", its active window " << utf8(activeWindowId());
         box = titleBar(up);
         const QRect frame = framedRect(up);
         saveShot(QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage(),
@@ -222,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 QString toolOutput(const QString& tool, const QStringList& arguments) {
     QProcess run;
     run.start(tool, arguments);
-    if (!run.waitForFinished(5000) || run.exitCode() != 0) {
+    if (!run.waitForFinished(limitMs()) || run.exitCode() != 0) {
         ADD_FAILURE() << utf8(tool) << " " << utf8(arguments.join(QLatin1Char(' ')))
                       << " failed: " << run.readAllStandardError().toStdString();
         return {};
@@ -234,6 +259,27 @@ QString xprop(QWidget* window, const char* property) {
     return toolOutput(QStringLiteral("xprop"), {QStringLiteral("-notype"), QStringLiteral("-id"),
                                                 QString::number(window->winId()), QString::fromLatin1(property)})
         .trimmed();
+}
+
+// The window the window manager holds for the active one (_NET_ACTIVE_WINDOW of the root window), "0x..."
+// as xprop prints it.
+QString activeWindowId() {
+    const QString line = toolOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                                              QStringLiteral("_NET_ACTIVE_WINDOW")});
+    return line.section(QLatin1Char('#'), 1).trimmed();
+}
+
+// The window manager sets the active window where it draws that window's frame as the active one. The
+// program and the window manager are first brought level with each other: the program's requests handled
+// by the X server and the window manager, then the window manager's answers by the program. Until then
+// either can be a step behind (the program even keeps a window it has just lost the focus from for active
+// a moment, in case the focus comes back to another of its windows).
+bool activeForBoth(QWidget* window) {
+    QGuiApplication::sync();
+    if (!windowManagerCaughtUp(limitMs())) return false;
+    QGuiApplication::sync();
+    bool ok = false;
+    return framedAndActive(window) && activeWindowId().toULongLong(&ok, 16) == window->winId() && ok;
 }
 
 // The five 32-bit fields of _MOTIF_WM_HINTS (flags, functions, decorations, input mode, status).
@@ -272,7 +318,8 @@ TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !frameExtents(window).isNull(); }))
         << "no window manager frames " << c.window;
-    QTest::qWait(150);
+    // The window opened is the active one: its title bar is pictured as such.
+    EXPECT_TRUE(waitUntil([&] { return activeForBoth(window); })) << c.window << " is not the active window";
     saveShot(titleBar(window), std::string("title-bar-") + c.window);
 
     EXPECT_EQ(xprop(window, "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromUtf8(c.caption)));
@@ -314,12 +361,11 @@ bool windowManagerSays(QWidget* window, const char* state) {
 }
 
 // As waitUntil, but with the program kept busy meanwhile: nothing it is sent is handled until it is over.
-bool waitWhileBusy(const std::function<bool()>& condition, int milliseconds = 8000) {
-    QElapsedTimer waited;
-    waited.start();
+bool waitWhileBusy(const std::function<bool()>& condition, int milliseconds = limitMs()) {
+    const QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
-        if (waited.elapsed() >= milliseconds) return false;
-        QThread::msleep(20);
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);  // busy: the program's events wait
     }
     return true;
 }
@@ -353,12 +399,15 @@ QSize sizeOnScreen(const QString& id) {
 }
 
 // The taskbar's click on the main window's button: it asks the window manager to activate the window.
-// On a busy machine the request can reach the window manager while it is still iconifying the window,
-// and be dropped there; a user clicks the taskbar button again, and so does this.
+// A request that reaches the window manager while it is still iconifying the window can be dropped there:
+// once the window manager has handled it, the window is still iconic. A user clicks the taskbar button
+// again then, and so does this.
 bool restoreFromTheTaskbar(QWidget* main) {
     for (int click = 0; click < 4; ++click) {
         xdotool({QStringLiteral("windowactivate"), QString::number(main->winId())});
-        if (waitUntil([&] { return windowManagerSays(main, "Normal") && framedAndActive(main); }, 3000)) return true;
+        if (!windowManagerCaughtUp(limitMs())) return false;
+        if (windowManagerSays(main, "Iconic")) continue;
+        return waitUntil([&] { return windowManagerSays(main, "Normal") && activeForBoth(main); });
     }
     return false;
 }
@@ -366,7 +415,7 @@ bool restoreFromTheTaskbar(QWidget* main) {
 // The window manager grows the frame back from the taskbar, and the window takes clicks where it stands
 // once the frame has its size again, as a user sees.
 bool restoredInFull(QWidget* main, const QString& frame, QSize frameSize) {
-    return waitUntil([&] { return framedAndActive(main) && sizeOnScreen(frame) == frameSize; });
+    return waitUntil([&] { return activeForBoth(main) && sizeOnScreen(frame) == frameSize; });
 }
 
 struct MinimizeCase {
@@ -383,7 +432,7 @@ TEST_P(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTa
     freshRun();
     QWidget* main = windowWidget("Form1");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return framedAndActive(main); }));
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(main); }));
     const QRect before = main->geometry();
     QWidget* button = controlWidget("Form1", "Command5");
     ASSERT_NE(button, nullptr);
@@ -446,13 +495,14 @@ TEST_P(ClickOnADisabledWindow, HandsTheActivationToTheWindowThatTakesInput) {
     openByClicking(d, c.opens);
     QWidget* opened = windowWidget(c.opens);
     QWidget* clicked = windowWidget(c.clicked);
-    ASSERT_TRUE(waitUntil([&] { return framedAndActive(opened) && framedAndActive(clicked) == false; }));
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(opened) && !clicked->isActiveWindow(); }));
     ASSERT_FALSE(d.enabled(c.clicked));
     const std::string focusBefore = d.focused(c.opens);
 
     clickAt(uncoveredPoint(clicked, opened));
-    QTest::qWait(300);  // whatever the window manager does with the click, it has done it
-    EXPECT_TRUE(waitUntil([&] { return d.active(c.opens); })) << c.opens << " is not the active window";
+    caughtUp();  // whatever the window manager does with the click, it has done it, and the program seen it
+    EXPECT_TRUE(waitUntil([&] { return activeForBoth(opened); }))
+        << c.opens << " is not the active window (for the program: " << d.active(c.opens) << ")";
     EXPECT_FALSE(d.active(c.clicked));
     EXPECT_EQ(d.focused(c.opens), focusBefore);
 
@@ -479,10 +529,10 @@ TEST(ClickOnAWindowUnderAMessageBox, HandsTheActivationToTheBox) {
     d.whileNextMessageBoxIsUp([&] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return framedAndActive(box); }));
+        ASSERT_TRUE(waitUntil([&] { return activeForBoth(box); }));
         clickAt(uncoveredPoint(windowWidget("Form1"), box));
-        QTest::qWait(300);
-        boxActiveAfterClick = waitUntil([&] { return box->isActiveWindow(); });
+        caughtUp();
+        boxActiveAfterClick = waitUntil([&] { return activeForBoth(box); });
     });
     d.click("Form4", "Command3");  // "Register..."
     EXPECT_TRUE(boxActiveAfterClick);

@@ -2,7 +2,9 @@
 # Runs a command the way a desktop user meets the program: on an X display of its own (Xvfb) under a
 # window manager (Openbox) that frames, titles and activates windows, with the Qt build on X11.
 #   on_desktop.sh <command> [arguments]
-# The command starts once the window manager is up; its exit status is this script's.
+# The command starts once the window manager manages the screen, with a home and a runtime folder of its
+# own (nothing shared with a test beside it: Openbox's log, Qt's runtime folder); its output comes as it
+# goes, and its exit status is this script's.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 <command> [arguments]" >&2; exit 2; }
 for tool in Xvfb openbox; do
@@ -10,30 +12,22 @@ for tool in Xvfb openbox; do
 done
 
 work=$(mktemp -d)
-xvfb=
+xvfb_pid="" openbox_pid=""
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_display.sh"
 cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    stop_pid "$openbox_pid"
+    stop_pid "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_display.sh"
-start_xvfb 1280x1024 || exit 1
-xvfb=$xvfb_pid
-export QT_QPA_PLATFORM=xcb
-
-# Openbox runs the command once it manages the screen, and leaves when the command is done.
-printf '%q ' "$@" >"$work/command"
-cat >"$work/run" <<SCRIPT
-#!/usr/bin/env bash
-cd $(printf '%q' "$PWD")
+mkdir -p "$work/home"
+mkdir -m 700 "$work/run"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+start_xvfb 1280x1024 "$work/xvfb.log" || exit 1
+start_openbox "$work/openbox.log" || exit 1
 status=0
-$(cat "$work/command") >"$work/output" 2>&1 || status=\$?
-echo "\$status" >"$work/status"
-openbox --exit
-SCRIPT
-chmod +x "$work/run"
-openbox --sm-disable --startup "$work/run" >/dev/null 2>&1 </dev/null
-cat "$work/output" 2>/dev/null || true
-[ -s "$work/status" ] || { echo "$0: the command did not run to its end" >&2; exit 1; }
-exit "$(cat "$work/status")"
+"$@" || status=$?
+[ "$status" -eq 0 ] || { echo "--- the window manager's log:"; tail -n 20 "$work/openbox.log"; } >&2
+exit "$status"

@@ -90,7 +90,7 @@ click "$help" Form3 Command1                      # OK!
 gone 'You DO need help\.\.\.'
 click "$main" Form1 Command2                      # Quit
 status=0
-timeout 10 tail --pid="$traced" -f /dev/null || { echo "the program did not end after Quit" >&2; exit 1; }
+timeout "$limit" tail -s 0.1 --pid="$traced" -f /dev/null || { echo "the program did not end after Quit" >&2; exit 1; }
 wait "$traced" || status=$?
 traced=""
 [ "$status" -eq 0 ] || { echo "the program ended with status $status" >&2; exit 1; }

@@ -52,10 +52,12 @@ open_box() {
 }
 
 # What the focused text box holds, copied with Ctrl+A, Ctrl+C and read from the clipboard by another client
-# once the program has taken it (no one owns the clipboard before: every earlier owner has gone).
+# once the program has taken it (before, no one owns the clipboard or the refusing client does: every
+# earlier owner has gone). The program handles its input in turn, so once the copy is there it has
+# handled every key and click before it. Exit status 3 when the program ended before it made the copy.
 copied_text() {
     xdotool key --clearmodifiers ctrl+a ctrl+c
-    "$owner" print-once-owned CLIPBOARD
+    "$owner" print-once-owned CLIPBOARD "$running"
 }
 
 # A fresh run with the box open and focused, and the clipboard and the selection in the given state.
@@ -73,6 +75,18 @@ prepare() {
     esac
 }
 
+paste() {  # one way: ctrl+v, shift+Insert or middle-button
+    if [ "$1" = middle-button ]; then xdotool click 2; else xdotool key --clearmodifiers "$1"; fi
+}
+
+# Whether the program has ended; if so, its exit status is in ended_with.
+ended() {
+    alive && return 1
+    wait "$running" && ended_with=0 || ended_with=$?
+    running=""
+}
+
+ways=(ctrl+v shift+Insert middle-button)
 declare -A title=([help]='You DO need help\.\.\.' [readme]=Readme)
 for box in help readme; do
     # What the box holds when nothing was pasted.
@@ -84,20 +98,24 @@ for box in help readme; do
 
     for selections in "owned by no one" "left by a gone client" "owned by a client that answers with nothing"; do
         row="$box, clipboard and selection $selections"
+        # The three ways one after the other, then the copy, which the program makes once it has handled them.
         prepare "$box" "$selections"
-        for paste in ctrl+v shift+Insert middle-button; do
-            if [ "$paste" = middle-button ]; then xdotool click 2; else xdotool key --clearmodifiers "$paste"; fi
-            sleep 0.3
-            if ! alive; then
-                wait "$running" && status=0 || status=$?
-                running=""
-                fail "$row: $paste: the program ended (status $status)"
-                stop refusing
-                prepare "$box" "$selections"  # the next way on a fresh run
-            fi
-        done
-        stop refusing
+        for way in "${ways[@]}"; do paste "$way"; done
         text=$(copied_text) || text=""
+        stop refusing
+        if ended; then
+            fail "$row: the program ended during the pastes (status $ended_with)"
+            # Each way alone on a fresh run, to name the ones that end it.
+            for way in "${ways[@]}"; do
+                prepare "$box" "$selections"
+                paste "$way"
+                copied_text >/dev/null || true
+                stop refusing
+                if ended; then fail "$row: $way ends the program (status $ended_with)"; fi
+                stop running
+            done
+            continue
+        fi
         [ "$text" = "$reference" ] || fail "$row: the text box's text changed (now ${#text} bytes, was ${#reference})"
         click "$box_window" $ok
         gone "${title[$box]}" || fail "$row: OK did not close the window afterwards"

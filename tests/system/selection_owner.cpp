@@ -7,16 +7,20 @@
 //                              prints "ready" once it owns them
 //   selection_owner print SEL  prints the text SEL (CLIPBOARD or PRIMARY) holds, as UTF-8; exit status 1
 //                              when no one owns it or its owner gave no text
-//   selection_owner print-once-owned SEL
-//                              the same, once someone owns SEL (for a copy that was asked for and may
-//                              not have been made yet)
+//   selection_owner print-once-owned SEL [PID]
+//                              the same, once someone other than a refusing selection_owner owns SEL (for
+//                              a copy that was asked for and may not have been made yet); exit status 3
+//                              when the process PID, which was to make the copy, ends first
 // How long an owner may take to answer, or to come: ZODDLE_START_LIMIT seconds (120), a limit for the
 // failure only; a loaded machine answers late, not never.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +31,23 @@ namespace {
 
 Window makeWindow(Display* display) {
     return XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+}
+
+// The name of the refusing owner's window, by which a reader tells it from the owner it waits for.
+constexpr const char* kRefusingName = "selection_owner refusing";
+
+// Whether the window is the refusing owner's. An owner's window can go while it is read: not the refusing
+// owner's then, which goes only when killed, after the reading.
+bool refusing(Display* display, Window owner) {
+    XSync(display, False);
+    auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    char* name = nullptr;
+    const bool named = XFetchName(display, owner, &name) != 0 && name != nullptr;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    const bool found = named && std::strcmp(name, kRefusingName) == 0;
+    if (name != nullptr) XFree(name);
+    return found;
 }
 
 // A timestamp from the server, which taking a selection needs (CurrentTime is refused by careful clients).
@@ -50,18 +71,34 @@ bool own(Display* display, Window window, Time time) {
     return all;
 }
 
-// Waits up to the deadline for an event of the given type; false when none came.
-bool nextEvent(Display* display, int type, XEvent& event, std::chrono::steady_clock::time_point deadline) {
+enum class Waited { Event, Deadline, ProcessEnded };
+
+// Waits up to the deadline for an event of the given type, or until the process `ended` watches (a
+// descriptor that becomes readable when it ends; -1: none) ends.
+Waited nextEvent(Display* display, int type, XEvent& event, std::chrono::steady_clock::time_point deadline,
+                 int ended = -1) {
     for (;;) {
         while (XPending(display) > 0) {
             XNextEvent(display, &event);
-            if (event.type == type) return true;
+            if (event.type == type) return Waited::Event;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd fd{ConnectionNumber(display), POLLIN, 0};
-        poll(&fd, 1, static_cast<int>(left.count()));
+        if (left.count() <= 0) return Waited::Deadline;
+        pollfd fds[] = {{ConnectionNumber(display), POLLIN, 0}, {ended, POLLIN, 0}};
+        poll(fds, ended >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        if (ended >= 0 && (fds[1].revents & POLLIN) != 0) return Waited::ProcessEnded;
     }
+}
+
+// A descriptor that becomes readable when the process ends (a zombie has ended), or -1 for no process;
+// kGone for a process that has already ended and been waited for.
+constexpr int kGone = -2;
+int watchProcess(const char* pid) {
+    if (pid == nullptr) return -1;
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, std::atoi(pid), 0));
+    if (fd < 0 && errno == ESRCH) return kGone;
+    if (fd < 0) std::perror("selection_owner: pidfd_open");
+    return fd;
 }
 
 std::chrono::steady_clock::time_point deadline() {
@@ -70,30 +107,41 @@ std::chrono::steady_clock::time_point deadline() {
     return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
 }
 
-// Waits until someone owns the selection: the server tells of every new owner (XFixes).
-bool awaitOwner(Display* display, Atom selection) {
+// Waits until someone owns the selection, a refusing selection_owner aside: the server tells of every new
+// owner (XFixes).
+Waited awaitOwner(Display* display, Atom selection, int ended) {
+    if (ended == kGone) return Waited::ProcessEnded;
     int event_base = 0, error_base = 0;
-    if (!XFixesQueryExtension(display, &event_base, &error_base)) return XGetSelectionOwner(display, selection) != None;
+    if (!XFixesQueryExtension(display, &event_base, &error_base))
+        return XGetSelectionOwner(display, selection) != None ? Waited::Event : Waited::Deadline;
     XFixesSelectSelectionInput(display, DefaultRootWindow(display), selection, XFixesSetSelectionOwnerNotifyMask);
     XSync(display, False);
     const auto until = deadline();
-    while (XGetSelectionOwner(display, selection) == None) {
+    for (Window owner; (owner = XGetSelectionOwner(display, selection)) == None || refusing(display, owner);) {
         XEvent event;
-        if (!nextEvent(display, event_base + XFixesSelectionNotify, event, until)) return false;
+        if (const Waited waited = nextEvent(display, event_base + XFixesSelectionNotify, event, until, ended);
+            waited != Waited::Event)
+            return waited;
     }
-    return true;
+    return Waited::Event;
 }
 
-int print(Display* display, const char* name, bool once_owned) {
+// Exit status: 0 with the text printed, 1 for no text, 3 when the watched process ended before anyone
+// owned the selection.
+int print(Display* display, const char* name, bool once_owned, const char* pid) {
     const Atom selection = XInternAtom(display, name, False);
-    if (once_owned ? !awaitOwner(display, selection) : XGetSelectionOwner(display, selection) == None) return 1;
+    if (once_owned) {
+        const Waited waited = awaitOwner(display, selection, watchProcess(pid));
+        if (waited != Waited::Event) return waited == Waited::ProcessEnded ? 3 : 1;
+    } else if (XGetSelectionOwner(display, selection) == None) {
+        return 1;
+    }
     const Window window = makeWindow(display);
     const Atom target = XInternAtom(display, "UTF8_STRING", False);
     const Atom property = XInternAtom(display, "SELECTION_OWNER_TEXT", False);
     XConvertSelection(display, selection, target, property, window, CurrentTime);
     XEvent event;
-    if (!nextEvent(display, SelectionNotify, event, deadline()) ||
-        event.xselection.property == None)
+    if (nextEvent(display, SelectionNotify, event, deadline()) != Waited::Event || event.xselection.property == None)
         return 1;
     std::string text;
     long offset = 0;
@@ -118,6 +166,7 @@ int print(Display* display, const char* name, bool once_owned) {
 
 int refuse(Display* display) {
     const Window window = makeWindow(display);
+    XStoreName(display, window, kRefusingName);
     if (!own(display, window, serverTime(display, window))) return 1;
     std::puts("ready");
     std::fflush(stdout);
@@ -156,10 +205,10 @@ int main(int argc, char** argv) {
     }
     if (mode == "refusing") return refuse(display);
     if ((mode == "print" || mode == "print-once-owned") && argc > 2) {
-        const int status = print(display, argv[2], mode == "print-once-owned");
+        const int status = print(display, argv[2], mode == "print-once-owned", argc > 3 ? argv[3] : nullptr);
         XCloseDisplay(display);
         return status;
     }
-    std::fprintf(stderr, "usage: selection_owner gone | refusing | print|print-once-owned CLIPBOARD|PRIMARY\n");
+    std::fprintf(stderr, "usage: selection_owner gone | refusing | print CLIPBOARD|PRIMARY | print-once-owned CLIPBOARD|PRIMARY [PID]\n");
     return 2;
 }
