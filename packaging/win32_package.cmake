@@ -12,9 +12,10 @@ add_custom_command(OUTPUT ${ZODDLE_MSI}
 add_custom_target(zoddle_msi ALL DEPENDS ${ZODDLE_MSI})
 
 if(ZODDLE_TESTS)
-    # Installed, started and uninstalled in the build's Wine prefix, the way a user would.
+    # Installed, started and uninstalled the way a user would, in a Wine prefix of its own (made on the
+    # first run: the time limit leaves room for that on a busy machine).
     add_test(NAME windows_installer
              COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/tests/msi_test.sh ${ZODDLE_MSI} $<TARGET_FILE:zoddle>
                      ${PROJECT_SOURCE_DIR}/windows/texts/readme.txt ${PROJECT_SOURCE_DIR}/assets/program_icon.ico)
-    set_tests_properties(windows_installer PROPERTIES TIMEOUT 120)
+    set_tests_properties(windows_installer PROPERTIES TIMEOUT 300)
 endif()
