@@ -3,7 +3,7 @@
 # answer): one line on the standard error that says so and which display, exit status 1 of its own, at
 # once (in about the time Wine takes to start and end a program that does nothing, and under two seconds
 # on an idle machine), instead of waiting for ever with no window. Runs in a Wine prefix of its own
-# beside the build's (scripts/wine.sh sets WINEPREFIX).
+# beside the build's.
 # Usage: no_display_test.sh PROGRAM.exe
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../system/own_display.sh"
@@ -11,7 +11,11 @@ program=$1
 command -v wine >/dev/null || { echo "missing wine (scripts/install-deps.sh win32 installs it)" >&2; exit 1; }
 # A prefix, and so a Wine session, of its own: a session whose desktop came up with no display keeps
 # having none, and every program started in it later would find no display either.
-export WINEPREFIX="${WINEPREFIX:?run it through scripts/wine.sh}-nodisplay"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+export WINEPREFIX="${WINEPREFIX:-$root/build/win32/wineprefix}-nodisplay"
+# The fonts Wine is shown in the build's prefixes (scripts/wine.sh writes the file), when not set already.
+fonts=$root/build/win32/fontconfig/fonts.conf
+[ -n "${FONTCONFIG_FILE:-}" ] || [ ! -e "$fonts" ] || export FONTCONFIG_FILE=$fonts
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"; [ -n "${dead_lock:-}" ] && rm -f "$dead_lock"' EXIT
 
