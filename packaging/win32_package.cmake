@@ -20,16 +20,18 @@ add_custom_command(OUTPUT ${ZODDLE_USER_MSI}
 add_custom_target(zoddle_msi ALL DEPENDS ${ZODDLE_MSI} ${ZODDLE_USER_MSI})
 
 if(ZODDLE_TESTS)
-    # Installed, started and uninstalled in the build's Wine prefix, the way a user would.
+    # Installed, started and uninstalled the way a user would, in a Wine prefix of its own (made on the
+    # first run: the time limit leaves room for that on a busy machine).
     add_test(NAME windows_installer
              COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/tests/msi_test.sh ${ZODDLE_MSI} $<TARGET_FILE:zoddle>
                      ${PROJECT_SOURCE_DIR}/windows/texts/readme.txt ${PROJECT_SOURCE_DIR}/assets/program_icon.ico)
-    set_tests_properties(windows_installer PROPERTIES TIMEOUT 120)
+    set_tests_properties(windows_installer PROPERTIES TIMEOUT 300)
     # Installed twice, upgraded by a later build, the per-user package, each uninstall leaving nothing; in
     # a fresh Wine prefix of its own.
     add_test(NAME windows_installer_upgrade
              COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/tests/msi_upgrade_test.sh ${ZODDLE_MSI} ${ZODDLE_USER_MSI}
                      $<TARGET_FILE:zoddle> ${PROJECT_SOURCE_DIR}/windows/texts/readme.txt
                      ${PROJECT_SOURCE_DIR}/assets/program_icon.ico ${PROJECT_SOURCE_DIR}/packaging/zoddle.wxs)
-    set_tests_properties(windows_installer_upgrade PROPERTIES TIMEOUT 300)
+    # A limit for a hung test only: a fresh prefix and a dozen installs take minutes on two busy cores.
+    set_tests_properties(windows_installer_upgrade PROPERTIES TIMEOUT 900)
 endif()

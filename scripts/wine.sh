@@ -3,10 +3,13 @@
 # on a virtual X display when there is no display.
 #
 #   scripts/wine.sh run <program.exe> [arguments]   start a program and wait until it ends
-#   scripts/wine.sh ctest [ctest arguments]         run CTest with one display and one wineserver throughout
+#   scripts/wine.sh ctest [ctest arguments]         run CTest; each test has a display and a Wine session
+#                                                   of its own, started and ended with it
 #   scripts/wine.sh exec <program.exe> [arguments]  run one program; CTest's emulator for the cross build
 #
-# Whatever this script starts (Xvfb, a window manager, the wineserver) it stops again, also on failure.
+# A Wine session is the prefix's wineserver and the processes Wine starts in it (services, the desktop
+# window). Whatever this script starts (Xvfb, a window manager, a session) it stops again, also on
+# failure; a session that was already running for the prefix is used and left as it is.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -41,6 +44,7 @@ started_xvfb=
 started_wm=
 started_server=
 program=
+session_lock=
 
 say() { echo "wine.sh: $*" >&2; }
 
@@ -61,6 +65,8 @@ stop_program() {
 cleanup() {
     local status=$?
     stop_program
+    # The session goes at once: whatever still runs in it (the session's own processes, anything a test
+    # left) ends with it.
     if [ -n "$started_server" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
     if [ -n "$started_wm" ]; then kill "$started_wm" 2>/dev/null || true; wait "$started_wm" 2>/dev/null || true; fi
     if [ -n "$started_xvfb" ]; then kill "$started_xvfb" 2>/dev/null || true; wait "$started_xvfb" 2>/dev/null || true; fi
@@ -144,6 +150,14 @@ keep_server() {
     export ZODDLE_WINE_SESSION=1
 }
 
+# Sessions of the same prefix started by exec, one after another: a run that starts its own session
+# ends it, and must not end it under another run that found it running (CTest with -j, two callers).
+# Held by this shell alone (not by the processes it starts), so it goes when this script ends.
+lock_sessions() {
+    exec {session_lock}>"$WINEPREFIX.session-lock"
+    flock "$session_lock"
+}
+
 command=${1:-}
 [ $# -gt 0 ] && shift
 case $command in
@@ -169,8 +183,9 @@ case $command in
     ctest)
         need ctest
         prepare_prefix
-        ensure_display
-        keep_server
+        # Each test makes its own display and Wine session (exec below, or its script) and ends them, so
+        # that none meets what another left behind: windows, processes, the clipboard, the activation.
+        unset DISPLAY WAYLAND_DISPLAY ZODDLE_WINE_SESSION
         cd "$root"
         ctest "$@"
         ;;
@@ -178,11 +193,17 @@ case $command in
         [ $# -ge 1 ] || { say "usage: $0 exec <program.exe> [arguments]"; exit 2; }
         prepare_prefix
         ensure_display
-        [ -n "${ZODDLE_WINE_SESSION:-}" ] || start_session
         status=0
-        wine "$@" || status=$?
-        # A display of our own goes only after Wine has let go of it.
-        if [ -n "$started_xvfb" ]; then wineserver -w; fi
+        if [ -n "${ZODDLE_WINE_SESSION:-}" ]; then
+            # The caller keeps a session for the prefix and everything it runs there.
+            wine "$@" || status=$?
+        else
+            # A session of our own when none runs for the prefix, ended (cleanup) once the program has.
+            lock_sessions
+            if wineserver -p {session_lock}>&- 2>/dev/null; then started_server=1; fi
+            start_session {session_lock}>&-
+            wine "$@" {session_lock}>&- || status=$?
+        fi
         exit "$status"
         ;;
     *)

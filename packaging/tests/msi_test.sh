@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The Windows installer as a user meets it, under Wine in the build's prefix: msiexec /i ... /qn puts
+# The Windows installer as a user meets it, under Wine: msiexec /i ... /qn puts
 # "Zoddle 32.exe" and README.TXT in Program Files\Zoddle, a Start-menu shortcut to the program with its
 # icon, and an Add or Remove Programs entry reading Zoddle, 2.00, Quobsoft, with the icon; the installed
 # program starts and shows its main window; msiexec /x ... /qn leaves nothing behind: no file, no
 # shortcut, no registry key.
 #   msi_test.sh MSI EXE README ICON
-# Run by CTest under scripts/wine.sh ctest (one display and one wineserver); alone it makes its own display.
+# In a Wine prefix of its own (build/win32/wineprefix-installer, made by scripts/wine.sh on first use and
+# left as it was found), in a Wine session of its own that it ends, on a display of its own unless one is
+# set: what it installs, starts and removes meets no other test, nor any other test it.
 set -uo pipefail
 msi=$1 exe=$2 readme=$3 icon=$4
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-export WINEPREFIX=${WINEPREFIX:-$root/build/win32/wineprefix}
+. "$root/scripts/x_display.sh"
+prefix=$root/build/win32/wineprefix-installer
 export WINEARCH=win32 WINEDEBUG=-all
 # No Mono or Gecko installer; and no menu entries on the Linux desktop for what is installed in the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -22,23 +25,42 @@ uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$p
 products_key="HKLM\\Software\\Classes\\Installer\\Products\\$packed"
 
 scratch=$(mktemp -d)
-xvfb="" program=""
+xvfb="" program="" server=""
 cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    [ -n "$xvfb" ] && { wineserver -k 2>/dev/null; kill "$xvfb" 2>/dev/null; }
+    # The session goes with everything in it (the installed program too, were it still running).
+    [ -n "$server" ] && { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
+    [ -n "$program" ] && wait "$program" 2>/dev/null
+    stop_pid "$xvfb"
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# Looks at a condition every 100 ms until it holds or the limit (seconds) has passed; only a failing
+# check waits that long. A loaded machine makes Wine slow, not broken.
+within() {
+    local limit=$1
+    shift
+    local until=$(($(date +%s%N) + limit * 1000000000))
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$until" ] || return 1
+        sleep 0.1
+    done
+}
+
 [ -f "$msi" ] || { echo "FAIL: no $msi"; exit 1; }
 if [ -z "${DISPLAY:-}" ]; then
-    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_display.sh"
     start_xvfb 1280x1024 || { echo "FAIL: no display"; exit 1; }
     xvfb=$xvfb_pid
 fi
-[ -d "$WINEPREFIX/drive_c" ] || { echo "FAIL: no Wine prefix at $WINEPREFIX (scripts/wine.sh makes it)"; exit 1; }
+# The prefix, made and set up the way every prefix of the build is (the first run takes a while).
+ZODDLE_WINE_PREFIX=$prefix "$root/scripts/wine.sh" exec cmd /c exit >/dev/null 2>&1
+export WINEPREFIX=$prefix
+[ -d "$WINEPREFIX/drive_c" ] || { echo "FAIL: no Wine prefix at $WINEPREFIX"; exit 1; }
+export FONTCONFIG_FILE=${FONTCONFIG_FILE:-$root/build/win32/fontconfig/fonts.conf}
+# A session of its own, unless one runs for this prefix already (then it is used and left running).
+if wineserver -p 2>/dev/null; then server=1; fi
 drive_c=$WINEPREFIX/drive_c
 package=$(winepath -w "$msi" 2>/dev/null | tr -d '\r')
 
@@ -96,7 +118,10 @@ fi
 # The installed program starts and shows its main window; closing it ends it.
 wine "C:\\Program Files\\Zoddle\\Zoddle 32.exe" >/dev/null 2>&1 &
 program=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zoddle$' 2>/dev/null | head -n 1)
+window=""
+main_window() { window=$(xdotool search --onlyvisible --name '^Zoddle$' 2>/dev/null | head -n 1); [ -n "$window" ]; }
+ended() { ! kill -0 "$program" 2>/dev/null; }
+within 90 main_window
 if [ -z "$window" ]; then
     fail "the installed program showed no main window titled Zoddle"
 else
@@ -105,9 +130,8 @@ else
         import -window root "$ZODDLE_SCREENSHOTS/installed_program.png" 2>/dev/null
 fi
 wine taskkill /im "Zoddle 32.exe" >/dev/null 2>&1
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$program" 2>/dev/null; then
-    fail "the installed program did not end when asked to close"
+if ! within 60 ended; then
+    fail "the installed program did not end within 60 s of being asked to close"
     wine taskkill /f /im "Zoddle 32.exe" >/dev/null 2>&1
 fi
 wait "$program" 2>/dev/null

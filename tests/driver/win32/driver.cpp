@@ -145,23 +145,28 @@ bool Win32Driver::inTaskbar(std::string_view window) {
     return GetWindow(handle, GW_OWNER) == nullptr && (GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0;
 }
 
-// Every message posted so far and everything it caused, until the queue stays empty.
+// Every message posted so far and everything it caused, until a pass over the queue finds nothing left
+// to do. A message's effects are all made while it is handled, or posted to this queue before it
+// returns: the windows here are Wine's alone (no window manager), so nothing comes back later from the
+// X server, and a pause for "quiet" would only wait for nothing (and guess wrong on a busy machine).
 void Win32Driver::settle() {
-    for (int quiet = 0; quiet < 2;) {
+    // The system's own timers tick on as long as they run (mouse tracking over a control under the
+    // pointer: every 10 ms): they are not something that is still to settle, and a pass that meets
+    // only them, however many come due while it runs, is the last.
+    constexpr UINT kSystemTimer = 0x0118;  // WM_SYSTIMER
+    constexpr int kTicksAlone = 16;
+    for (bool any = true; any;) {
+        any = false;
         MSG message;
-        bool any = false;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            // The system's own timers tick on as long as they run (mouse tracking over a control
-            // under the pointer: every 10 ms): they are not something that is still to settle.
-            constexpr UINT kSystemTimer = 0x0118;  // WM_SYSTIMER
-            if (message.message != kSystemTimer) any = true;
+        for (int ticks = 0; ticks < kTicksAlone && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) {
+            if (message.message == kSystemTimer) {
+                ++ticks;
+            } else {
+                any = true;
+                ticks = 0;
+            }
             if (message.message != WM_QUIT) win32::dispatch(message);
         }
-        if (any) {
-            quiet = 0;
-            continue;
-        }
-        if (MsgWaitForMultipleObjectsEx(0, nullptr, 5, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT) ++quiet;
     }
 }
 

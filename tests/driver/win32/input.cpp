@@ -4,6 +4,22 @@
 
 namespace zoddle::testing::win32_driver {
 
+namespace {
+
+// The clipboard is the desktop's: another process (Wine's own clipboard manager among them) may hold it
+// open for a moment, which on a busy machine can last a while. It is waited for; the limit only bounds a
+// failure.
+bool openClipboard(HWND owner) {
+    const DWORD began = GetTickCount();
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount() - began >= 30000) return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+}  // namespace
+
 void Win32Driver::click(std::string_view window, std::string_view control) {
     const auto [target, point] = underPointer(window, control);
     PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
@@ -122,7 +138,7 @@ void Win32Driver::pressKey(std::string_view window, UINT key) {
 }
 
 void Win32Driver::setClipboard(const std::wstring& text) {
-    if (!OpenClipboard(clipboardOwner_)) fail("clipboard busy");
+    if (!openClipboard(clipboardOwner_)) fail("the clipboard stayed busy for 30 s");
     EmptyClipboard();
     if (!text.empty()) {
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
@@ -136,7 +152,7 @@ void Win32Driver::setClipboard(const std::wstring& text) {
 
 std::wstring Win32Driver::clipboard() {
     std::wstring text;
-    if (!OpenClipboard(clipboardOwner_)) fail("clipboard busy");
+    if (!openClipboard(clipboardOwner_)) fail("the clipboard stayed busy for 30 s");
     if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* data = static_cast<const wchar_t*>(GlobalLock(memory))) {
             text = data;

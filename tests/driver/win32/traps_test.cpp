@@ -16,6 +16,7 @@
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
+#include "tests/driver/win32/win32_driver.h"
 #include "toolkit/picture_table.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
@@ -132,12 +133,7 @@ void pressAltF4(HWND target) {
     const LPARAM down = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_F4, 0)) << 16) | (1 << 29);  // Alt is down
     PostMessageW(target, WM_SYSKEYDOWN, VK_F4, down);
     PostMessageW(target, WM_SYSKEYUP, VK_F4, down | (1 << 30) | static_cast<LPARAM>(0x80000000u));
-    for (int round = 0; round < 20; ++round) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            if (message.message != WM_QUIT) win32::dispatch(message);
-        Sleep(5);
-    }
+    win32_driver::Win32Driver::settle();
     SetKeyboardState(saved);
 }
 
@@ -337,6 +333,10 @@ TEST(Win32, EveryWindowShowsTheIconDrawnForEachSize) {
     DestroyIcon(drawnFor32);
 }
 
+// How long another process may take to show what a step waits for before the step counts as failed: on
+// a busy machine the start of a Wine process alone can take seconds. Only a failing step waits this long.
+constexpr DWORD kOtherProcessLimit = 60000;
+
 // The real program in a process of its own, worked from this one the way another program or the taskbar
 // can: messages posted to its windows, found by their titles.
 class OtherProcess {
@@ -351,7 +351,7 @@ public:
     ~OtherProcess() {
         if (!started_) return;
         TerminateProcess(process_.hProcess, 1);
-        WaitForSingleObject(process_.hProcess, 5000);
+        WaitForSingleObject(process_.hProcess, kOtherProcessLimit);
         CloseHandle(process_.hThread);
         CloseHandle(process_.hProcess);
     }
@@ -359,6 +359,12 @@ public:
     OtherProcess& operator=(const OtherProcess&) = delete;
 
     bool started() const { return started_; }
+    // Whether its main window came up: the process has made its windows and waits for input.
+    bool up() const {
+        if (!started_) return false;
+        WaitForInputIdle(process_.hProcess, kOtherProcessLimit);
+        return waitFor([&] { return shown(L"Zoddle"); });
+    }
     bool running() const { return started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
     // Its exit code once it has ended by itself, waiting for that up to `milliseconds`; none while it runs.
     std::optional<DWORD> exitCode(DWORD milliseconds) const {
@@ -402,12 +408,30 @@ public:
         return waitFor(until);
     }
 
-    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
-        for (int waited = 0; waited < milliseconds; waited += 30) {
-            if (condition()) return true;
-            Sleep(30);
+    // Until the condition on the other process's windows holds, looked at again every few milliseconds
+    // (its windows change without telling this process); the limit only bounds a failure.
+    static bool waitFor(const std::function<bool()>& condition, DWORD limit = kOtherProcessLimit) {
+        const DWORD began = GetTickCount();
+        while (!condition()) {
+            if (GetTickCount() - began >= limit) return condition();
+            Sleep(5);
         }
-        return condition();
+        return true;
+    }
+
+    // Returns once the program has handled every message posted to its windows before the call, and
+    // whatever those posted in turn, a few deep: a message sent to another thread's window is handled at
+    // that thread's next look at its queue, before any posted message, so each sent message that comes
+    // back means one more turn of the program's loop. False when the program no longer answers (its
+    // window or its thread is gone).
+    bool caughtUp() const {
+        HWND main = window(L"Zoddle");
+        if (main == nullptr) return false;
+        for (int turn = 0; turn < 4; ++turn) {
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kOtherProcessLimit, &result) == 0) return false;
+        }
+        return true;
     }
 
 private:
@@ -446,10 +470,9 @@ class ProgramProcess : public ::testing::TestWithParam<WayOut> {};
 TEST_P(ProgramProcess, EndsWithExitCodeZero) {
     OtherProcess program;
     ASSERT_TRUE(program.started()) << ZODDLE_PROGRAM;
-    ASSERT_TRUE(OtherProcess::waitFor([&] { return program.shown(L"Zoddle"); }, 10000))
-        << "the main window never showed";
+    ASSERT_TRUE(program.up()) << "the main window never showed";
     GetParam().act(program.window(L"Zoddle"), program.controlHandle(L"Zoddle", "Form1", "Command2"));
-    const std::optional<DWORD> exitCode = program.exitCode(15000);
+    const std::optional<DWORD> exitCode = program.exitCode(kOtherProcessLimit);
     ASSERT_TRUE(exitCode.has_value()) << "still running";
     EXPECT_EQ(*exitCode, 0u);
 }
@@ -468,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
 // (or the taskbar) does nothing, whether it comes as WM_CLOSE or as the system menu's Close.
 struct CloseRequest {
     const char* name;
-    void (*open)(OtherProcess&);  // brings the program to the state of the case
+    bool (*open)(OtherProcess&);  // brings the program to the state of the case
     const wchar_t* target;        // the title of the window the request is sent to
     bool systemMenu;              // WM_SYSCOMMAND SC_CLOSE instead of WM_CLOSE
     std::vector<const wchar_t*> shownAfter;  // the windows still shown afterwards (the target among them
@@ -476,27 +499,26 @@ struct CloseRequest {
     bool boxAfter;                           // a message box still up
 };
 
-void openOptions(OtherProcess& p) {
-    p.click(L"Zoddle", "Form1", "Command6", [&] { return p.shown(L"Options") && !p.enabled(L"Zoddle"); });
+bool openOptions(OtherProcess& p) {
+    return p.click(L"Zoddle", "Form1", "Command6", [&] { return p.shown(L"Options") && !p.enabled(L"Zoddle"); });
 }
-void openAbout(OtherProcess& p) {
-    p.click(L"Zoddle", "Form1", "Command4", [&] { return p.shown(L"Zoddle v2.0") && !p.enabled(L"Zoddle"); });
+bool openAbout(OtherProcess& p) {
+    return p.click(L"Zoddle", "Form1", "Command4", [&] { return p.shown(L"Zoddle v2.0") && !p.enabled(L"Zoddle"); });
 }
-void openReadme(OtherProcess& p) {
-    openAbout(p);
-    p.click(L"Zoddle v2.0", "Form2", "Command3",
-            [&] { return p.shown(L"Readme") && !p.enabled(L"Zoddle v2.0"); });
+bool openReadme(OtherProcess& p) {
+    return openAbout(p) && p.click(L"Zoddle v2.0", "Form2", "Command3",
+                                   [&] { return p.shown(L"Readme") && !p.enabled(L"Zoddle v2.0"); });
 }
-void openMessageBox(OtherProcess& p) {
-    openOptions(p);
+bool openMessageBox(OtherProcess& p) {
     // Register...: a box, task-modal, so every window of the program is disabled while it is up.
-    p.click(L"Options", "Form4", "Command3", [&] { return p.messageBox() != nullptr && !p.enabled(L"Options"); });
+    return openOptions(p) &&
+           p.click(L"Options", "Form4", "Command3", [&] { return p.messageBox() != nullptr && !p.enabled(L"Options"); });
 }
-void openAboutFromHelp(OtherProcess& p) {
-    p.click(L"Zoddle", "Form1", "Command3", [&] { return p.shown(L"You DO need help..."); });
+bool openAboutFromHelp(OtherProcess& p) {
     // Help goes at the end of its handler, once About is up: wait for both.
-    p.click(L"You DO need help...", "Form3", "Command2",
-            [&] { return p.shown(L"Zoddle v2.0") && !p.shown(L"You DO need help..."); });
+    return p.click(L"Zoddle", "Form1", "Command3", [&] { return p.shown(L"You DO need help..."); }) &&
+           p.click(L"You DO need help...", "Form3", "Command2",
+                   [&] { return p.shown(L"Zoddle v2.0") && !p.shown(L"You DO need help..."); });
 }
 
 class CloseRequestToAWindowThatTakesNoInput : public ::testing::TestWithParam<CloseRequest> {};
@@ -504,8 +526,8 @@ class CloseRequestToAWindowThatTakesNoInput : public ::testing::TestWithParam<Cl
 TEST_P(CloseRequestToAWindowThatTakesNoInput, DoesNothing) {
     const CloseRequest& c = GetParam();
     OtherProcess program;
-    ASSERT_TRUE(OtherProcess::waitFor([&] { return program.shown(L"Zoddle"); })) << "the main window never showed";
-    c.open(program);
+    ASSERT_TRUE(program.up()) << "the main window never showed";
+    ASSERT_TRUE(c.open(program)) << "the windows of the case did not come up";
     HWND target = program.window(c.target);
     ASSERT_NE(target, nullptr);
     const bool wasEnabled = IsWindowEnabled(target), wasShown = IsWindowVisible(target);
@@ -513,8 +535,8 @@ TEST_P(CloseRequestToAWindowThatTakesNoInput, DoesNothing) {
     ASSERT_EQ(program.messageBox() != nullptr, c.boxAfter);
     if (c.systemMenu) PostMessageW(target, WM_SYSCOMMAND, SC_CLOSE, 0);
     else PostMessageW(target, WM_CLOSE, 0, 0);
-    // Time for the program to act on it, were it to.
-    Sleep(400);
+    // Whatever the program does with it, it has done once it has handled it.
+    ASSERT_TRUE(program.caughtUp()) << "the program stopped answering";
     ASSERT_TRUE(program.running()) << "the program ended";
     for (const wchar_t* title : c.shownAfter) EXPECT_TRUE(program.shown(title)) << win32::narrow(title);
     EXPECT_EQ(program.messageBox() != nullptr, c.boxAfter);
@@ -546,11 +568,11 @@ INSTANTIATE_TEST_SUITE_P(
 // About's OK the main window.
 TEST(Win32, WindowsKeepTheirRulesAfterACloseRequestWhileDisabled) {
     OtherProcess program;
-    ASSERT_TRUE(OtherProcess::waitFor([&] { return program.shown(L"Zoddle"); }));
-    openReadme(program);
+    ASSERT_TRUE(program.up()) << "the main window never showed";
+    ASSERT_TRUE(openReadme(program));
     PostMessageW(program.window(L"Zoddle v2.0"), WM_CLOSE, 0, 0);
     PostMessageW(program.window(L"Zoddle"), WM_CLOSE, 0, 0);
-    Sleep(300);
+    ASSERT_TRUE(program.caughtUp()) << "the program stopped answering";
     ASSERT_TRUE(program.running());
     EXPECT_TRUE(program.click(L"Readme", "Form5", "Command1",
                               [&] { return !program.shown(L"Readme") && program.enabled(L"Zoddle v2.0"); }));
@@ -561,7 +583,7 @@ TEST(Win32, WindowsKeepTheirRulesAfterACloseRequestWhileDisabled) {
     // And the main window's close box, now that it is enabled, ends the program. Without a window manager
     // (as here) Wine waits up to 2 s for the withdrawal of each active window it unmaps.
     PostMessageW(program.window(L"Zoddle"), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(OtherProcess::waitFor([&] { return !program.running(); }, 10000));
+    EXPECT_TRUE(program.exitCode(kOtherProcessLimit).has_value()) << "still running";
 }
 
 }  // namespace
@@ -570,20 +592,12 @@ TEST(Win32, WindowsKeepTheirRulesAfterACloseRequestWhileDisabled) {
 namespace zoddle::testing {
 namespace {
 
-void pumpFor(DWORD milliseconds) {
-    const DWORD until = GetTickCount() + milliseconds;
-    while (static_cast<LONG>(until - GetTickCount()) > 0) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(5);
-    }
-}
-
-void mouseAt(POINT at, DWORD flags) {
+// The mouse at a point of the screen, through the system's input; `time` stamps the event (0: now). The
+// system tells a double-click from two clicks by the stamps, so that stamped clicks are one double-click
+// however long this process waits between them on a busy machine.
+void mouseAt(POINT at, DWORD flags, DWORD time = 0) {
     INPUT input{};
+    input.mi.time = time;
     input.type = INPUT_MOUSE;
     input.mi.dx = static_cast<LONG>((at.x * 65536 + GetSystemMetrics(SM_CXSCREEN) / 2) / GetSystemMetrics(SM_CXSCREEN));
     input.mi.dy = static_cast<LONG>((at.y * 65536 + GetSystemMetrics(SM_CYSCREEN) / 2) / GetSystemMetrics(SM_CYSCREEN));
@@ -605,19 +619,21 @@ TEST(Win32, ADoubleClickOnAPictureBoxBorderIsTheBoxs) {
     GetWindowRect(picture, &box);
     const POINT onBorder{box.left + 1, (box.top + box.bottom) / 2};  // in the border, left of the inside
     ASSERT_EQ(WindowFromPoint(onBorder), picture);
-    mouseAt(onBorder, 0);
-    pumpFor(50);
-    for (int press = 0; press < 2; ++press) {
-        mouseAt(onBorder, MOUSEEVENTF_LEFTDOWN);
-        mouseAt(onBorder, MOUSEEVENTF_LEFTUP);
-        pumpFor(60);
+    ASSERT_GT(GetDoubleClickTime(), 100u);
+    const DWORD now = GetTickCount();
+    mouseAt(onBorder, 0, now);
+    win32_driver::Win32Driver::settle();
+    // Two clicks 100 ms apart, each held for 10 ms: well inside the double-click time.
+    for (DWORD press = 0; press < 2; ++press) {
+        mouseAt(onBorder, MOUSEEVENTF_LEFTDOWN, now + 100 * (press + 1));
+        mouseAt(onBorder, MOUSEEVENTF_LEFTUP, now + 100 * (press + 1) + 10);
+        win32_driver::Win32Driver::settle();
     }
-    pumpFor(200);
     EXPECT_TRUE(d.visible("Form2", "Picture1"));
     EXPECT_FALSE(d.visible("Form2", "Picture2"));
     // The pointer goes back to a corner of the screen, out of every window's way.
     mouseAt(POINT{0, 0}, 0);
-    pumpFor(50);
+    win32_driver::Win32Driver::settle();
 }
 
 }  // namespace

@@ -76,9 +76,11 @@ public:
     std::string fitProblem(std::string_view window, std::string_view control) override;
     static std::string drawnProblem(HWND handle, ControlKind kind, const std::wstring& text, HFONT font);
     void screenshot(std::string_view window, const std::string& path) override;
+    // Handles every message posted to this thread so far and everything it caused (input a test sent
+    // on its own, such as SendInput or a key the driver has no name for).
+    static void settle();
 
 private:
-    static void settle();
     NativeWindow* findWindow(std::string_view name) const;
     NativeWindow& nativeWindow(std::string_view name) const;
     int controlIndex(std::string_view window, std::string_view control) const;
