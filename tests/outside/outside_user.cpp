@@ -9,11 +9,14 @@
 // A failing walk is shortened from a fresh start, as the in-process random user does.
 //
 //   outside_user [--seeds 1,2,3] [--actions N] [--seconds S] [--double-click-ms MS] [--own-frame]
-//                [--name NAME] [--report DIR] [--road STEPS [--every-step]] [--reader COMMAND [--read-every N]]
-//                -- COMMAND [ARGS...]
+//                [--patience-ms MS] [--name NAME] [--report DIR] [--road STEPS [--every-step]]
+//                [--reader COMMAND [--read-every N]] -- COMMAND [ARGS...]
 //
 // DISPLAY must name a display with a window manager (tests/outside/run.sh makes one). --own-frame: the
-// program draws its own title bars inside its top-level X windows (Wine). Exits 1 on a mismatch, and also
+// program draws its own title bars inside its top-level X windows (Wine). Every wait is for what can be
+// seen (a window mapped or active, the clipboard taken, an answer read, the server's clock), with a limit
+// only for the failure: --patience-ms for a step's effect (10 s, 20 s with --own-frame), ZODDLE_START_LIMIT
+// seconds (120) for a start of the program or of the reader. Exits 1 on a mismatch, and also
 // when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
 // start of the program, instead of the random walks (see parseRoad: the steps as the walks describe them, and
 // hold-clipboard WORD, empty-clipboard and holder-goes for another client's clipboard); with --every-step a road fails on a step it
@@ -54,6 +57,18 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// How long a start may take before it counts as failed (ZODDLE_START_LIMIT seconds, 120 unless set): the
+// program's first window, the window manager, the reader's first answer. A busy machine makes a start
+// slow, not broken; the limit is only the failure's.
+double startLimit() {
+    static const double limit = [] {
+        const char* text = std::getenv("ZODDLE_START_LIMIT");
+        const double seconds = text ? std::strtod(text, nullptr) : 0;
+        return seconds > 0 ? seconds : 120.0;
+    }();
+    return limit;
+}
+
 struct Options {
     std::vector<std::uint64_t> seeds{1, 2, 3};
     std::uint64_t actions = 1000000;  // per seed
@@ -61,6 +76,9 @@ struct Options {
     bool actionsGiven = false;
     int doubleClickMs = 400;
     bool ownFrame = false;
+    // How long the effect of a step may take to be seen (a window mapped, a window active, a caption read,
+    // a copy on the clipboard) before it counts as missing: it costs time only when something is wrong.
+    int patienceMs = 10000;
     int goOn = 1;  // mismatches per seed before its walk stops
     std::string name = "program";
     std::string reportDir;
@@ -300,8 +318,10 @@ public:
             return std::nullopt;
         }
         std::vector<ReadWindow> windows;
-        // The first answer may wait for the helper to start (Wine, python and the bus).
-        const auto until = Clock::now() + std::chrono::seconds(answered_ ? 10 : 40);
+        // The first answer of a helper waits for it to start (Wine, python and the bus): that is a start.
+        // Any answer is a whole walk of the program's windows, slow on a busy machine.
+        const auto until = Clock::now() + std::chrono::milliseconds(
+                               static_cast<long long>(answered_ ? kAnswerLimitSeconds * 1000 : startLimit() * 1000));
         while (true) {
             std::string line;
             if (!nextLine(line, until)) {
@@ -338,7 +358,10 @@ public:
     }
 
 private:
+    static constexpr double kAnswerLimitSeconds = 60;
+
     bool start(std::string& error) {
+        answered_ = false;
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
             error = "no pipe for the reader";
@@ -547,7 +570,7 @@ public:
             _exit(127);
         }
         const auto began = Clock::now();
-        while (secondsSince(began) < 30) {
+        while (secondsSince(began) < startLimit()) {
             pump();
             if (exited()) return Mismatch{"program.start", "the main window", "the program ended: " + status_};
             for (const Seen& s : mappedWindows())
@@ -557,7 +580,9 @@ public:
         std::string seen;
         for (const Seen& w : mappedWindows()) seen += (seen.empty() ? " (the window manager has: \"" : ", \"") + w.title + "\"";
         if (!seen.empty()) seen += ")";
-        return Mismatch{"program.start", "the main window within 30 s", "no window" + seen + "; " + whatItDoes(pid_)};
+        char limit[64];
+        std::snprintf(limit, sizeof limit, "the main window within %.0f s", startLimit());
+        return Mismatch{"program.start", limit, "no window" + seen + "; " + whatItDoes(pid_)};
     }
 
     // What a process that has shown nothing is doing, from /proc: its state, where its first thread
@@ -719,7 +744,7 @@ public:
     std::optional<Mismatch> awaitActive(const std::string& window) {
         const auto began = Clock::now();
         while (!activeIs(window)) {
-            if (secondsSince(began) * 1000 > (options_.ownFrame ? 3000 : 1500)) {
+            if (secondsSince(began) * 1000 > options_.patienceMs) {
                 const Window active = activeWindow();
                 return Mismatch{window + ".active", "the window that just opened",
                                 active ? "\"" + titleOf(active) + "\" is active" : "no window is active"};
@@ -737,7 +762,6 @@ public:
     // is given the time the program may need to catch up.
     std::optional<Mismatch> readBack() {
         const auto began = Clock::now();
-        const int patienceMs = options_.ownFrame ? 3000 : 1500;
         while (true) {
             std::string error;
             const auto windows = reader.read(pid_, error);
@@ -748,7 +772,7 @@ public:
                 ++readings;
                 return std::nullopt;
             }
-            if (secondsSince(began) * 1000 > patienceMs) return m;
+            if (secondsSince(began) * 1000 > options_.patienceMs) return m;
             waitMs(50);
         }
     }
@@ -1145,11 +1169,11 @@ private:
 
     // Waits until what is seen agrees with the model, or the time is up; then checks the rest.
     std::optional<Mismatch> settle() {
-        const int patienceMs = options_.ownFrame ? 3000 : 1500;
+        const int patienceMs = options_.patienceMs;
         const auto began = Clock::now();
         waitMs(options_.ownFrame ? 60 : 25);
         if (model_.ended()) {
-            while (!exited() && secondsSince(began) * 1000 < patienceMs + 2000) waitMs(5);
+            while (!exited() && secondsSince(began) * 1000 < patienceMs) waitMs(5);
             if (!exited()) return Mismatch{"program.running", "ended", "still running"};
             if (status_ != "exit status 0") return Mismatch{"program.exit", "exit status 0", status_};
             clipboard_ = clipboard_ == Held::Unknown ? Held::Nothing : clipboard_;
@@ -1324,13 +1348,13 @@ private:
                 waitMs(20);
             }
         };
-        awaitCopy(options_.ownFrame ? 3.0 : 1.5);
+        awaitCopy(options_.patienceMs / 1000.0);
         // Under Wine, after another client let the clipboard go, a copy may not reach the X clipboard at
         // all; a user copies again. The second copy must then work, and the lost one is counted.
         if (!copied && options_.ownFrame && otherClientLetGo_) {
             keyChord({XK_Control_L}, XK_a);
             keyChord({XK_Control_L}, XK_c);
-            awaitCopy(3.0);
+            awaitCopy(options_.patienceMs / 1000.0);
             if (copied) ++wineLostCopies;
         }
         if (copied) otherClientLetGo_ = false;
@@ -1646,18 +1670,23 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
 
 // A shortened walk leaves out the steps that no longer make sense; a fixed road (every step taken) fails
 // on a step it cannot take, such as a key for a window that the window manager does not call active.
+// A replay for the shortening stops at its deadline (then it does not fail the way it is asked to).
 std::optional<Mismatch> replay(const Options& options, const std::vector<Step>& steps, bool everyStep = false,
-                               std::size_t* failedAt = nullptr) {
+                               std::size_t* failedAt = nullptr,
+                               std::optional<Clock::time_point> deadline = std::nullopt) {
     Run run(options);
     if (reader.wanted()) run.readEveryStep();
     if (failedAt) *failedAt = 0;
     if (auto m = run.start()) return m;
     for (const Step& s : steps) {
+        if (deadline && Clock::now() > *deadline) return Mismatch{"shortening", "a replay within its time", "out of time"};
         if (failedAt) ++*failedAt;
         bool can = run.canTake(s);
-        // The window manager may take a moment to call a newly active window so.
-        for (int waited = 0; everyStep && !can && waited < 2000; waited += 50) {
-            sleepMs(50);
+        // A road's step waits until a user could take it: the window manager may take a moment to call
+        // a newly active window so.
+        const auto began = Clock::now();
+        while (everyStep && !can && secondsSince(began) * 1000 < options.patienceMs) {
+            waitMs(20);
             XSync(dpy, False);
             can = run.canTake(s);
         }
@@ -1678,7 +1707,8 @@ std::vector<Step> shorten(const Options& options, std::vector<Step> steps, const
         for (std::size_t at = 0; at < steps.size() && secondsSince(began) < budgetSeconds;) {
             std::vector<Step> fewer(steps.begin(), steps.begin() + static_cast<long>(at));
             fewer.insert(fewer.end(), steps.begin() + static_cast<long>(std::min(steps.size(), at + chunk)), steps.end());
-            const auto m = replay(options, fewer);
+            const auto m = replay(options, fewer, false, nullptr, began + std::chrono::milliseconds(
+                                                                             static_cast<long long>(budgetSeconds * 1000)));
             if (m && m->field == field) {
                 steps = std::move(fewer);
                 removed = true;
@@ -1694,6 +1724,7 @@ std::vector<Step> shorten(const Options& options, std::vector<Step> steps, const
 
 int main(int argc, char** argv) {
     Options options;
+    bool patienceGiven = false;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
@@ -1719,6 +1750,9 @@ int main(int argc, char** argv) {
             options.goOn = std::max(1, std::atoi(next().c_str()));
         } else if (a == "--own-frame") {
             options.ownFrame = true;
+        } else if (a == "--patience-ms") {
+            options.patienceMs = std::max(1, std::atoi(next().c_str()));
+            patienceGiven = true;
         } else if (a == "--name") {
             options.name = next();
         } else if (a == "--road") {
@@ -1741,6 +1775,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: outside_user [options] -- COMMAND [ARGS...]\n");
         return 2;
     }
+    // Wine draws its frames and runs its server beside the program: each step takes it longer.
+    if (!patienceGiven) options.patienceMs = options.ownFrame ? 20000 : 10000;
     signal(SIGPIPE, SIG_IGN);
     reader.use(options.reader);
     dpy = XOpenDisplay(nullptr);
@@ -1774,7 +1810,9 @@ int main(int argc, char** argv) {
     aText = atom("TEXT");
 
     // The window manager is up when it has said so on the root window.
-    for (int wait = 0; wait < 200 && !property(root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW); ++wait) sleepMs(25);
+    const auto lookedForWm = Clock::now();
+    while (secondsSince(lookedForWm) < startLimit() && !property(root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW))
+        sleepMs(25);
     if (!property(root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW)) {
         std::fprintf(stderr, "outside user: no window manager on the display\n");
         return 2;
