@@ -16,7 +16,8 @@
 // program draws its own title bars inside its top-level X windows (Wine). Every wait is for what can be
 // seen (a window mapped or active, the clipboard taken, an answer read, the server's clock), with a limit
 // only for the failure: --patience-ms for a step's effect (10 s, 20 s with --own-frame), ZODDLE_START_LIMIT
-// seconds (120) for a start of the program or of the reader. Exits 1 on a mismatch, and also
+// seconds (120) for a start of the program or of the reader. OUTSIDE_TRACE_CLIPBOARD=1 prints each step
+// with the server's time and every change of the clipboard's owner. Exits 1 on a mismatch, and also
 // when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
 // start of the program, instead of the random walks (see parseRoad: the steps as the walks describe them, and
 // hold-clipboard WORD, empty-clipboard and holder-goes for another client's clipboard); with --every-step a road fails on a step it
@@ -28,6 +29,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <signal.h>
@@ -95,6 +97,7 @@ struct Options {
 Display* dpy = nullptr;
 Window root = 0;
 Window ourWindow = 0;  // for reading selections
+Window clockWindow = 0;  // for reading the server's clock
 Atom aNetClientList, aNetWmName, aUtf8, aWmState, aNetActive, aNetWmState, aSkipTaskbar, aWmProtocols,
     aDeleteWindow, aNetCloseWindow, aNetWmIcon, aClipboard, aTargets, aReadInto, aText;
 
@@ -432,7 +435,47 @@ std::uint64_t readings = 0;  // readings compared with the model
 // not at fault: its copy reaches the Windows clipboard). Printed with the figures.
 std::uint64_t wineLostCopies = 0;
 
-void pump() { holder.serve(); }
+// Every change of the clipboard's owner, as the server reports it: who took it and when (the owner's own
+// timestamp; with no owner, the time it went).
+struct OwnerChange {
+    Window owner = None;
+    Time taken = 0;
+};
+int fixesEventBase = 0;
+std::vector<OwnerChange> clipboardOwners;
+bool traceClipboard = false;  // OUTSIDE_TRACE_CLIPBOARD: each change is printed
+
+void collectEvents() {
+    XEvent event;
+    while (XCheckTypedEvent(dpy, fixesEventBase + XFixesSelectionNotify, &event)) {
+        const auto& change = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        if (change.selection != aClipboard) continue;
+        const Window owner = change.subtype == XFixesSetSelectionOwnerNotify ? change.owner : None;
+        clipboardOwners.push_back({owner, owner != None ? change.selection_timestamp : change.timestamp});
+        if (traceClipboard)
+            std::printf("  clipboard: owner 0x%lx at %lu (event %d at %lu)\n", owner,
+                        static_cast<unsigned long>(clipboardOwners.back().taken), change.subtype,
+                        static_cast<unsigned long>(change.timestamp));
+    }
+}
+
+void pump() {
+    holder.serve();
+    collectEvents();
+}
+
+// The server's clock now: the time it gives a change of a property of our own. Every request sent before
+// it has been carried out by then.
+Time serverTime() {
+    static const Atom tick = XInternAtom(dpy, "ZODDLE_OUTSIDE_CLOCK", False);
+    XChangeProperty(dpy, clockWindow, tick, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(dpy, clockWindow, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+// Whether server time a is at or after b (the clock is 32 bits of milliseconds, and wraps).
+bool atOrAfter(Time a, Time b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a - b)) >= 0; }
 
 void waitMs(int ms) {
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
@@ -713,6 +756,7 @@ public:
     }
 
     std::optional<Mismatch> take(const Step& s) {
+        if (traceClipboard) std::printf("  step at %lu: %s\n", static_cast<unsigned long>(serverTime()), describe(s).c_str());
         // The model keeps one edit of the help text it has not seen yet; a second one before the text was
         // read again leaves the text to be taken as it is read next.
         std::optional<PendingEdit> pendingBefore = std::move(model_.helpText().pending);
@@ -973,6 +1017,8 @@ private:
                 if (s.window != "box") model_.type(s.window, focusOf(s.window), s.text);
                 break;
             case Do::CopyAll:
+                clipboardOwners.clear();
+                copySent_ = serverTime();
                 keyChord({XK_Control_L}, XK_a);
                 keyChord({XK_Control_L}, XK_c);
                 break;
@@ -1338,23 +1384,35 @@ private:
         clipboard_ = Held::Unknown;
         std::optional<std::string> read;
         bool copied = false;
-        // The program takes the clipboard a moment after the keys.
-        auto awaitCopy = [&](double seconds) {
+        // The copy is the program taking the clipboard after the keys were sent (not a copy it made
+        // before, still there): the server reports who took it and when. Then its text is read.
+        auto awaitCopy = [&](Time sent, int limitMs) {
             const auto from = Clock::now();
-            while (secondsSince(from) < seconds) {
-                read = readClipboard(1000);
-                copied = read && (!holder.connection || XGetSelectionOwner(dpy, aClipboard) != holder.window);
-                if (copied) return;
-                waitMs(20);
+            auto left = [&] { return limitMs - static_cast<int>(secondsSince(from) * 1000); };
+            while (left() > 0) {
+                pump();
+                for (const OwnerChange& c : clipboardOwners) {
+                    if (c.owner == None || (holder.connection && c.owner == holder.window) || !atOrAfter(c.taken, sent))
+                        continue;
+                    read = readClipboard(std::max(1, left()));
+                    copied = read.has_value();
+                    return;
+                }
+                waitMs(5);
             }
         };
-        awaitCopy(options_.patienceMs / 1000.0);
         // Under Wine, after another client let the clipboard go, a copy may not reach the X clipboard at
-        // all; a user copies again. The second copy must then work, and the lost one is counted.
-        if (!copied && options_.ownFrame && otherClientLetGo_) {
+        // all; a user copies again. The second copy must then work, and the lost one is counted. Copying
+        // the same again changes nothing else, so a first copy that is only slow costs nothing but the
+        // count: after a few seconds without it the user copies again.
+        const bool mayBeLost = options_.ownFrame && otherClientLetGo_;
+        awaitCopy(copySent_, mayBeLost ? std::min(options_.patienceMs, kCopyAgainMs) : options_.patienceMs);
+        if (!copied && mayBeLost) {
+            clipboardOwners.clear();
+            const Time again = serverTime();
             keyChord({XK_Control_L}, XK_a);
             keyChord({XK_Control_L}, XK_c);
-            awaitCopy(options_.patienceMs / 1000.0);
+            awaitCopy(again, options_.patienceMs);
             if (copied) ++wineLostCopies;
         }
         if (copied) otherClientLetGo_ = false;
@@ -1407,6 +1465,8 @@ private:
     int lastX_ = -100, lastY_ = -100;
     std::uint64_t steps_ = 0;
     bool readEveryStep_ = false;
+    Time copySent_ = 0;  // the server's clock just before the keys of the last Ctrl+A Ctrl+C
+    static constexpr int kCopyAgainMs = 3000;  // a copy that may have been lost is made again after this
     static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
     static inline bool otherClientLetGo_ = false;  // another client emptied the clipboard or went since the last copy
     static inline std::string clipboardText_;
@@ -1792,6 +1852,8 @@ int main(int argc, char** argv) {
     XSetErrorHandler(ignoreErrors);
     root = DefaultRootWindow(dpy);
     ourWindow = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    clockWindow = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, clockWindow, PropertyChangeMask);
     const auto atom = [](const char* name) { return XInternAtom(dpy, name, False); };
     aNetClientList = atom("_NET_CLIENT_LIST");
     aNetWmName = atom("_NET_WM_NAME");
@@ -1808,6 +1870,15 @@ int main(int argc, char** argv) {
     aTargets = atom("TARGETS");
     aReadInto = atom("ZODDLE_OUTSIDE_READ");
     aText = atom("TEXT");
+    int fixesError = 0, fixesMajor = 5, fixesMinor = 0;
+    if (!XFixesQueryExtension(dpy, &fixesEventBase, &fixesError) || !XFixesQueryVersion(dpy, &fixesMajor, &fixesMinor)) {
+        std::fprintf(stderr, "outside user: the display has no XFIXES\n");
+        return 2;
+    }
+    XFixesSelectSelectionInput(dpy, ourWindow, aClipboard,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    traceClipboard = std::getenv("OUTSIDE_TRACE_CLIPBOARD") != nullptr;
 
     // The window manager is up when it has said so on the root window.
     const auto lookedForWm = Clock::now();
