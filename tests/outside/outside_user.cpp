@@ -16,8 +16,8 @@
 // program draws its own title bars inside its top-level X windows (Wine). Every wait is for what can be
 // seen (a window mapped or active, the clipboard taken, an answer read, the server's clock), with a limit
 // only for the failure: --patience-ms for a step's effect (10 s, 20 s with --own-frame), ZODDLE_START_LIMIT
-// seconds (120) for a start of the program or of the reader. OUTSIDE_TRACE_CLIPBOARD=1 prints each step
-// with the server's time and every change of the clipboard's owner. Exits 1 on a mismatch, and also
+// seconds (120) for a start of the program or of the reader. OUTSIDE_TRACE=1 prints each step with the
+// server's time, the times it gave the presses, and every change of the clipboard's owner. Exits 1 on a mismatch, and also
 // when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
 // start of the program, instead of the random walks (see parseRoad: the steps as the walks describe them, and
 // hold-clipboard WORD, empty-clipboard and holder-goes for another client's clipboard); with --every-step a road fails on a step it
@@ -30,6 +30,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <signal.h>
@@ -434,6 +435,9 @@ std::uint64_t readings = 0;  // readings compared with the model
 // it), and that a second Ctrl+A Ctrl+C then made: Wine's own Notepad loses such copies too (the program is
 // not at fault: its copy reaches the Windows clipboard). Printed with the figures.
 std::uint64_t wineLostCopies = 0;
+// Double-clicks whose second press the server made a double-click interval or more after the first (a
+// server kept from its clock): the model takes them as two clicks, as the toolkit does. Printed.
+std::uint64_t apartDoubleClicks = 0;
 
 // Every change of the clipboard's owner, as the server reports it: who took it and when (the owner's own
 // timestamp; with no owner, the time it went).
@@ -443,16 +447,25 @@ struct OwnerChange {
 };
 int fixesEventBase = 0;
 std::vector<OwnerChange> clipboardOwners;
-bool traceClipboard = false;  // OUTSIDE_TRACE_CLIPBOARD: each change is printed
+bool tracing = false;  // OUTSIDE_TRACE: steps, presses and the clipboard's owners are printed
+// The times the server gave the button presses, from its raw events, oldest first.
+int xiOpcode = 0;
+std::vector<Time> rawPresses;
 
 void collectEvents() {
     XEvent event;
+    while (XCheckTypedEvent(dpy, GenericEvent, &event)) {
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->extension != xiOpcode || !XGetEventData(dpy, cookie)) continue;
+        if (cookie->evtype == XI_RawButtonPress) rawPresses.push_back(static_cast<const XIRawEvent*>(cookie->data)->time);
+        XFreeEventData(dpy, cookie);
+    }
     while (XCheckTypedEvent(dpy, fixesEventBase + XFixesSelectionNotify, &event)) {
         const auto& change = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
         if (change.selection != aClipboard) continue;
         const Window owner = change.subtype == XFixesSetSelectionOwnerNotify ? change.owner : None;
         clipboardOwners.push_back({owner, owner != None ? change.selection_timestamp : change.timestamp});
-        if (traceClipboard)
+        if (tracing)
             std::printf("  clipboard: owner 0x%lx at %lu (event %d at %lu)\n", owner,
                         static_cast<unsigned long>(clipboardOwners.back().taken), change.subtype,
                         static_cast<unsigned long>(change.timestamp));
@@ -511,6 +524,26 @@ std::optional<std::string> readClipboard(int timeoutMs) {
 
 void movePointer(int x, int y) { XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime); }
 void button(unsigned b, bool down) { XTestFakeButtonEvent(dpy, b, down, CurrentTime); }
+
+// Presses of a button, the first of them held back by the server for heldMs from the moment it reads it,
+// then each next one for its gap after the one before (the server's clock, not the walker's: a busy
+// machine may keep the walker from its next request far longer than a double-click lasts); each is let go
+// at once unless `release` is false for the last. Returns the times the server gave the presses.
+std::vector<Time> presses(unsigned b, unsigned long heldMs, const std::vector<unsigned long>& gapsMs = {},
+                          bool release = true) {
+    collectEvents();
+    rawPresses.clear();
+    for (std::size_t i = 0; i <= gapsMs.size(); ++i) {
+        XTestFakeButtonEvent(dpy, b, True, i == 0 ? heldMs : gapsMs[i - 1]);
+        if (release || i < gapsMs.size()) XTestFakeButtonEvent(dpy, b, False, CurrentTime);
+    }
+    const Time after = serverTime();  // every press above has been made by now
+    collectEvents();
+    std::vector<Time> times = rawPresses;
+    while (times.size() < gapsMs.size() + 1) times.push_back(after);
+    times.erase(times.begin(), times.end() - static_cast<long>(gapsMs.size() + 1));
+    return times;
+}
 void keycode(KeyCode code, bool down) { XTestFakeKeyEvent(dpy, code, down, CurrentTime); }
 
 void keyChord(std::vector<KeySym> modifiers, KeySym key) {
@@ -756,7 +789,7 @@ public:
     }
 
     std::optional<Mismatch> take(const Step& s) {
-        if (traceClipboard) std::printf("  step at %lu: %s\n", static_cast<unsigned long>(serverTime()), describe(s).c_str());
+        if (tracing) std::printf("  step at %lu: %s\n", static_cast<unsigned long>(serverTime()), describe(s).c_str());
         // The model keeps one edit of the help text it has not seen yet; a second one before the text was
         // read again leaves the text to be taken as it is read next.
         std::optional<PendingEdit> pendingBefore = std::move(model_.helpText().pending);
@@ -841,20 +874,48 @@ private:
         sy = oy + y;
     }
 
+    bool nearLastPress(int sx, int sy) const { return std::abs(sx - lastX_) < 10 && std::abs(sy - lastY_) < 10; }
+
     // A press keeps away from the previous one in time when it lands near it, so that two separate clicks
-    // never make a double-click by chance.
-    void pressAt(int sx, int sy, unsigned b) {
-        if (std::abs(sx - lastX_) < 10 && std::abs(sy - lastY_) < 10) {
-            const double since = secondsSince(lastPress_) * 1000;
-            if (since < options_.doubleClickMs + 150) waitMs(static_cast<int>(options_.doubleClickMs + 150 - since));
-        }
+    // never make a double-click by chance: how long the server must hold it back, on its own clock, for
+    // the double-click interval since that press to be over.
+    unsigned long holdBack(int sx, int sy) {
+        if (!lastPressPairs_ || !nearLastPress(sx, sy)) return 0;
+        const long need = options_.doubleClickMs + kApartMarginMs;
+        const long since = static_cast<std::int32_t>(static_cast<std::uint32_t>(serverTime() - lastPressAt_));
+        return since >= need ? 0 : static_cast<unsigned long>(need - since);
+    }
+
+    // Presses at a screen point (see presses); the last of them may pair with a press soon after.
+    std::vector<Time> pressAt(int sx, int sy, unsigned b, const std::vector<unsigned long>& gapsMs = {},
+                              bool release = true) {
+        const unsigned long held = holdBack(sx, sy);
         movePointer(sx, sy);
-        button(b, true);
-        button(b, false);
-        XFlush(dpy);
-        lastPress_ = Clock::now();
+        const std::vector<Time> times = presses(b, held, gapsMs, release);
+        if (tracing)
+            for (Time t : times) std::printf("  press %u at %lu (held back %lu ms)\n", b, static_cast<unsigned long>(t), held);
+        lastPressAt_ = times.back();
+        lastPressPairs_ = true;
         lastX_ = sx;
         lastY_ = sy;
+        return times;
+    }
+
+    // After a double-click in the help text, Qt's text box takes a press near it within the interval of its
+    // own clock for a third click, which selects the whole line; that clock runs in the program, as late
+    // as the program took the double-click, so whether the next press near it is a third click no press
+    // time tells. Whether this press may be one; it is the one after the double-click, whatever it is.
+    bool mayBeTripleClick(int sx, int sy) {
+        const bool may = textDoubleClickAt_ && !options_.ownFrame && std::abs(sx - textDoubleClickAt_->first) < 10 &&
+                         std::abs(sy - textDoubleClickAt_->second) < 10;
+        textDoubleClickAt_.reset();
+        return may;
+    }
+
+    // Whether two presses of the same button at one place made a double-click, as the toolkits tell: the
+    // second came within the interval of the first.
+    bool paired(Time first, Time second) const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(second - first)) < options_.doubleClickMs;
     }
 
     const ExpectedControl* hit(const Step& s, int x, int y) const { return controlAt(model_, s.window, x, y); }
@@ -906,25 +967,32 @@ private:
         if (!s.window.empty() && s.window != "box") screenPoint(s, s.x, s.y, sx, sy);
         const bool mayEdit = s.window == "Form3";
         switch (s.what) {
-            case Do::Click:
+            case Do::Click: {
+                const bool afterDoubleClickInText = mayBeTripleClick(sx, sy);
                 pressAt(sx, sy, 1);
                 clickModel(s, s.x, s.y);
+                if (afterDoubleClickInText) model_.helpText().selectionPossible = true;
                 break;
+            }
             case Do::DoubleClick:
             case Do::TwoSlowClicks: {
-                pressAt(sx, sy, 1);
-                waitMs(s.gapMs);
-                movePointer(sx, sy);
-                button(1, true);
-                button(1, false);
-                XFlush(dpy);
-                // A double-click is over with its second press; the second of two slow clicks is a press of
-                // its own, and a click soon after it beside it would make a double-click with it.
-                lastPress_ = s.what == Do::DoubleClick ? Clock::now() - std::chrono::seconds(10) : Clock::now();
+                // The server makes the second press its gap after the first: under the interval a
+                // double-click, over it two clicks. The toolkit goes by the times the server gave them, and
+                // so does the model: a double-click whose presses came apart all the same (a server that a
+                // busy machine kept from its clock) is two clicks.
+                const bool afterDoubleClickInText = mayBeTripleClick(sx, sy);
+                const std::vector<Time> times = pressAt(sx, sy, 1, {static_cast<unsigned long>(s.gapMs)});
+                const bool doubleClick = paired(times[0], times[1]);
+                if (s.what == Do::DoubleClick && !doubleClick) ++apartDoubleClicks;
+                // A double-click is over with its second press; the second of two clicks is a press of its
+                // own, and a click soon after it beside it would make a double-click with it.
+                lastPressPairs_ = !doubleClick;
                 if (boxUp_) break;
                 const ExpectedControl* c = hit(s, s.x, s.y);
                 if (c == nullptr || !kindOf(s.window, c->name)) break;
-                if (s.what == Do::DoubleClick) {
+                if (doubleClick && c->kind == Kind::TextBox && s.window == "Form3") textDoubleClickAt_ = {sx, sy};
+                if (afterDoubleClickInText) model_.helpText().selectionPossible = true;
+                if (doubleClick) {
                     if (c->kind == Kind::TextBox) {
                         model_.click(s.window, c->name);
                         if (s.window == "Form3" && model_.window("Form3").enabled)
@@ -975,10 +1043,8 @@ private:
             case Do::Drag: {
                 int ex = 0, ey = 0;
                 screenPoint(s, s.x2, s.y2, ex, ey);
-                if (std::abs(sx - lastX_) < 10 && std::abs(sy - lastY_) < 10) waitMs(options_.doubleClickMs + 150);
-                movePointer(sx, sy);
-                button(1, true);
-                XFlush(dpy);
+                (void)mayBeTripleClick(sx, sy);  // a drag from selected text is unknown to the model anyway
+                pressAt(sx, sy, 1, {}, false);
                 waitMs(20);
                 for (int i = 1; i <= 4; ++i) {
                     movePointer(sx + (ex - sx) * i / 4, sy + (ey - sy) * i / 4);
@@ -987,9 +1053,9 @@ private:
                 }
                 button(1, false);
                 XFlush(dpy);
+                // The next press keeps away from where it ended too.
                 lastX_ = ex;
                 lastY_ = ey;
-                lastPress_ = Clock::now();
                 if (boxUp_) break;
                 const ExpectedControl* from = hit(s, s.x, s.y);
                 const ExpectedControl* to = hit(s, s.x2, s.y2);
@@ -1461,8 +1527,12 @@ private:
     std::optional<ExpectedBox> boxUp_;
     std::set<Window> seenIcons_;
     bool helpKnown_ = true;
-    Clock::time_point lastPress_ = Clock::now() - std::chrono::seconds(10);
+    Time lastPressAt_ = 0;         // the server's time of the last press
+    bool lastPressPairs_ = false;  // whether a press near it soon would make a double-click with it
     int lastX_ = -100, lastY_ = -100;
+    // Where the last left press was the second of a double-click in the help text.
+    std::optional<std::pair<int, int>> textDoubleClickAt_;
+    static constexpr long kApartMarginMs = 100;  // beyond the double-click interval, for separate presses
     std::uint64_t steps_ = 0;
     bool readEveryStep_ = false;
     Time copySent_ = 0;  // the server's clock just before the keys of the last Ctrl+A Ctrl+C
@@ -1878,7 +1948,18 @@ int main(int argc, char** argv) {
     XFixesSelectSelectionInput(dpy, ourWindow, aClipboard,
                                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                    XFixesSelectionClientCloseNotifyMask);
-    traceClipboard = std::getenv("OUTSIDE_TRACE_CLIPBOARD") != nullptr;
+    tracing = std::getenv("OUTSIDE_TRACE") != nullptr;
+    // The raw presses tell the time the server gave each press, whoever the press went to.
+    int xiMajor = 2, xiMinor = 2, xiEvent = 0, xiError = 0;
+    if (!XQueryExtension(dpy, "XInputExtension", &xiOpcode, &xiEvent, &xiError) ||
+        XIQueryVersion(dpy, &xiMajor, &xiMinor) != Success) {
+        std::fprintf(stderr, "outside user: the display has no XInput 2.2\n");
+        return 2;
+    }
+    unsigned char rawMask[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(rawMask, XI_RawButtonPress);
+    XIEventMask raw{XIAllMasterDevices, static_cast<int>(sizeof rawMask), rawMask};
+    XISelectEvents(dpy, root, &raw, 1);
 
     // The window manager is up when it has said so on the root window.
     const auto lookedForWm = Clock::now();
@@ -2013,6 +2094,8 @@ int main(int argc, char** argv) {
     if (options.ownFrame)
         std::printf("\noutside user (%s): %llu copies lost by Wine's clipboard after another client let it go, "
                     "made by a second copy", options.name.c_str(), static_cast<unsigned long long>(wineLostCopies));
+    std::printf("\noutside user (%s): %llu double-clicks whose presses the server made an interval apart, taken as "
+                "two clicks", options.name.c_str(), static_cast<unsigned long long>(apartDoubleClicks));
     std::printf("\noutside user (%s): %zu seeds, %llu actions walked, %llu runs of the program, %llu mismatches, %.1f s\n",
                 options.name.c_str(), options.seeds.size(), static_cast<unsigned long long>(walked),
                 static_cast<unsigned long long>(runs), static_cast<unsigned long long>(mismatches), secondsSince(began));
