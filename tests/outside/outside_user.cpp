@@ -168,6 +168,22 @@ std::vector<Seen> mappedWindows() {
     return seen;
 }
 
+// The pop-up windows up now (a context menu): top-level windows the window manager does not manage
+// (override-redirect) that are mapped.
+std::set<Window> popupsUp() {
+    std::set<Window> up;
+    Window rootReturn, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, root, &rootReturn, &parent, &children, &count)) return up;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+            up.insert(children[i]);
+    }
+    if (children) XFree(children);
+    return up;
+}
+
 // The window the keyboard goes to: the one the window manager calls active, when the display's input focus
 // is in it too (a window manager and a program may be a moment apart in what they think is active).
 Window activeWindow() {
@@ -438,6 +454,7 @@ std::uint64_t wineLostCopies = 0;
 // Double-clicks whose second press the server made a double-click interval or more after the first (a
 // server kept from its clock): the model takes them as two clicks, as the toolkit does. Printed.
 std::uint64_t apartDoubleClicks = 0;
+std::uint64_t contextMenus = 0;  // context menus seen to open and to close again
 
 // Every change of the clipboard's owner, as the server reports it: who took it and when (the owner's own
 // timestamp; with no owner, the time it went).
@@ -796,7 +813,9 @@ public:
         model_.helpText().pending.reset();
         bool shownBefore[6];
         for (int w = 0; w < 6; ++w) shownBefore[w] = model_.window(kWindows[w]).shown;
+        stepFault_.reset();
         perform(s);
+        if (stepFault_) return stepFault_;
         if (pendingBefore) {
             if (model_.helpText().pending) helpUnknown();
             else model_.helpText().pending = std::move(pendingBefore);
@@ -1023,9 +1042,14 @@ private:
                 break;
             }
             case Do::RightClickThenEscape: {
+                // Inside a text box of a window that takes input, the toolkit's context menu opens (on the
+                // border and the scroll bar it is the toolkit's which, if any); Escape closes it.
+                const ExpectedControl* c = hit(s, s.x, s.y);
+                const bool menu = !boxUp_ && c && c->kind == Kind::TextBox && !onTextBoxEdge(s, c, s.x, s.y) &&
+                                  model_.window(s.window).enabled;
+                const std::set<Window> before = popupsUp();
                 pressAt(sx, sy, 3);
-                waitMs(150);
-                keyChord({}, XK_Escape);
+                closeWithEscape(before, menu, "a right click in " + s.window + "." + std::string(c ? c->name : ""));
                 // With a message box up, the click does nothing and Escape dismisses the box.
                 if (boxUp_) {
                     boxUp_.reset();
@@ -1213,18 +1237,58 @@ private:
                 if (help) helpUnknown();
                 break;
             case Press::F1: keyChord({}, XK_F1); break;
-            case Press::F10ThenEscape:
+            case Press::F10ThenEscape: {
+                // No window has a menu bar: nothing opens (Windows goes into its menu mode, which Escape
+                // leaves). The program takes the keys in the order they come.
+                const std::set<Window> before = popupsUp();
                 keyChord({}, XK_F10);
-                waitMs(100);
-                keyChord({}, XK_Escape);
+                closeWithEscape(before, false, "F10");
                 break;
-            case Press::MenuThenEscape:
+            }
+            case Press::MenuThenEscape: {
+                // The Menu key in a text box opens the toolkit's context menu; Escape closes it and leaves
+                // the focus where it was.
+                const bool menu = kindOf(w, focused) == Kind::TextBox && model_.window(w).enabled;
+                const std::set<Window> before = popupsUp();
                 keyChord({}, XK_Menu);
-                waitMs(150);
-                keyChord({}, XK_Escape);
+                closeWithEscape(before, menu, "the Menu key in " + w + "." + focused);
                 if (kindOf(w, focused) == Kind::TextBox) model_.window(w).focus = focused;
                 break;
+            }
             case Press::Count: break;
+        }
+    }
+
+    // Escape after an input that may open a context menu: when the model says one opens, it is waited for
+    // before Escape goes (a fault of the step when it does not come), and then for it to go. Where no menu
+    // is expected Escape goes at once: the program takes the keys in the order they come, and a menu
+    // that opens all the same is closed by it. Either way the step ends with no new pop-up up, as far
+    // as the server shows one yet.
+    void closeWithEscape(const std::set<Window>& before, bool menuOpens, const std::string& what) {
+        auto fresh = [&] {
+            std::set<Window> now = popupsUp();
+            for (Window w : before) now.erase(w);
+            return now;
+        };
+        if (menuOpens) {
+            const auto began = Clock::now();
+            while (fresh().empty()) {
+                if (secondsSince(began) * 1000 > options_.patienceMs) {
+                    stepFault_ = Mismatch{"context menu", "a context menu after " + what, "none"};
+                    break;
+                }
+                waitMs(5);
+            }
+            if (!stepFault_) ++contextMenus;
+        }
+        keyChord({}, XK_Escape);
+        const auto began = Clock::now();
+        while (!fresh().empty()) {
+            if (secondsSince(began) * 1000 > options_.patienceMs) {
+                stepFault_ = Mismatch{"context menu", "closed by Escape after " + what, "still open"};
+                return;
+            }
+            waitMs(5);
         }
     }
 
@@ -1536,6 +1600,7 @@ private:
     std::uint64_t steps_ = 0;
     bool readEveryStep_ = false;
     Time copySent_ = 0;  // the server's clock just before the keys of the last Ctrl+A Ctrl+C
+    std::optional<Mismatch> stepFault_;  // what went wrong while the step was taken
     static constexpr int kCopyAgainMs = 3000;  // a copy that may have been lost is made again after this
     static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
     static inline bool otherClientLetGo_ = false;  // another client emptied the clipboard or went since the last copy
@@ -2094,8 +2159,9 @@ int main(int argc, char** argv) {
     if (options.ownFrame)
         std::printf("\noutside user (%s): %llu copies lost by Wine's clipboard after another client let it go, "
                     "made by a second copy", options.name.c_str(), static_cast<unsigned long long>(wineLostCopies));
-    std::printf("\noutside user (%s): %llu double-clicks whose presses the server made an interval apart, taken as "
-                "two clicks", options.name.c_str(), static_cast<unsigned long long>(apartDoubleClicks));
+    std::printf("\noutside user (%s): %llu context menus opened and closed by Escape; %llu double-clicks whose presses "
+                "the server made an interval apart, taken as two clicks", options.name.c_str(),
+                static_cast<unsigned long long>(contextMenus), static_cast<unsigned long long>(apartDoubleClicks));
     std::printf("\noutside user (%s): %zu seeds, %llu actions walked, %llu runs of the program, %llu mismatches, %.1f s\n",
                 options.name.c_str(), options.seeds.size(), static_cast<unsigned long long>(walked),
                 static_cast<unsigned long long>(runs), static_cast<unsigned long long>(mismatches), secondsSince(began));
