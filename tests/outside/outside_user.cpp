@@ -651,8 +651,9 @@ public:
         boxUp_.reset();
         seenIcons_.clear();
         helpKnown_ = true;
-        // The program owned nothing before it started; what another client holds stays held.
-        if (clipboard_ == Held::Unknown) clipboard_ = Held::Nothing;
+        // A fresh start: no window of a run before it is still up (its main window has the same title).
+        if (!awaitNoWindows(static_cast<int>(startLimit() * 1000)))
+            return Mismatch{"program.start", "no window of an earlier run", joined(titlesSeen())};
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
@@ -705,9 +706,40 @@ public:
         if (!exited()) {
             kill(-pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
+            // The server takes its windows away once it has seen the connection close.
+            awaitNoWindows(options_.patienceMs);
         }
         pid_ = -1;
-        if (clipboard_ == Held::Unknown) clipboard_ = Held::Nothing;
+        programGone();
+    }
+
+    // What the program held on the clipboard when it went: under Wine the session keeps it (the copy is
+    // the session's by then); on X11 with no clipboard manager it goes with the program, and the
+    // clipboard is another client's again or nobody's, as the server says (the program may have copied
+    // nothing over another client's text).
+    void programGone() {
+        if (options_.ownFrame || (!clipboardByProgram_ && clipboard_ != Held::Unknown)) return;
+        pump();
+        const Window owner = XGetSelectionOwner(dpy, aClipboard);
+        clipboardByProgram_ = false;
+        if (owner == None) {
+            clipboard_ = Held::Nothing;
+        } else if (holder.connection && owner == holder.window) {
+            clipboard_ = Held::Text;
+            clipboardText_ = holder.text;
+        } else {
+            clipboard_ = Held::Unknown;
+        }
+    }
+
+    // Waits until no window of the program is mapped (a program gone, as far as the server has seen).
+    bool awaitNoWindows(int limitMs) {
+        const auto began = Clock::now();
+        while (!mappedWindows().empty()) {
+            if (secondsSince(began) * 1000 > limitMs) return false;
+            waitMs(5);
+        }
+        return true;
     }
 
     bool ended() const { return model_.ended(); }
@@ -1140,6 +1172,7 @@ private:
                 holder.take(s.text);
                 clipboard_ = Held::Text;
                 clipboardText_ = s.text;
+                clipboardByProgram_ = false;
                 break;
             case Do::EmptyClipboard:
                 otherClientLetGo_ = true;
@@ -1148,6 +1181,7 @@ private:
                 XSetSelectionOwner(dpy, XA_PRIMARY, None, CurrentTime);
                 XFlush(dpy);
                 clipboard_ = Held::Nothing;
+                clipboardByProgram_ = false;
                 break;
             case Do::HolderGoes: {
                 if (holder.connection == nullptr) holder.take("going");
@@ -1159,6 +1193,7 @@ private:
                 if (clipboard || primary) otherClientLetGo_ = true;
                 if (clipboard && primary) clipboard_ = Held::Nothing;
                 else if (clipboard || primary) clipboard_ = Held::Unknown;
+                if (clipboard) clipboardByProgram_ = false;
                 break;
             }
             case Do::Count: break;
@@ -1215,12 +1250,18 @@ private:
             case Press::CtrlInsert:
                 keyChord({XK_Control_L}, s.key == Press::CtrlC ? XK_c : XK_Insert);
                 // A text box copies what is selected, if anything: the clipboard may now hold anything.
-                if (kindOf(w, focused) == Kind::TextBox && model_.window(w).enabled) clipboard_ = Held::Unknown;
+                if (kindOf(w, focused) == Kind::TextBox && model_.window(w).enabled) {
+                    clipboard_ = Held::Unknown;
+                    clipboardByProgram_ = true;
+                }
                 break;
             case Press::CtrlX:
                 keyChord({XK_Control_L}, XK_x);
                 if (help) {
-                    if (model_.helpText().selectionPossible) clipboard_ = Held::Unknown;
+                    if (model_.helpText().selectionPossible) {
+                        clipboard_ = Held::Unknown;
+                        clipboardByProgram_ = true;
+                    }
                     model_.cut(w, focused);
                 }
                 break;
@@ -1352,8 +1393,10 @@ private:
             while (!exited() && secondsSince(began) * 1000 < patienceMs) waitMs(5);
             if (!exited()) return Mismatch{"program.running", "ended", "still running"};
             if (status_ != "exit status 0") return Mismatch{"program.exit", "exit status 0", status_};
-            clipboard_ = clipboard_ == Held::Unknown ? Held::Nothing : clipboard_;
-            // Once ended, no window of it is ever mapped again.
+            // Its windows go with it, as soon as the server has seen it go; once gone, no window of it
+            // is ever mapped again.
+            if (!awaitNoWindows(patienceMs)) return Mismatch{"windows after the end", "(none)", joined(titlesSeen())};
+            programGone();
             const auto quiet = Clock::now();
             while (secondsSince(quiet) < 0.3) {
                 if (!mappedWindows().empty())
@@ -1511,7 +1554,9 @@ private:
         const std::optional<std::string> expected = model_.copyAll(window, focused);
         if (!expected) return std::nullopt;  // not in a text box: the clipboard stays as it was
         const Held heldBefore = clipboard_;
+        const bool byProgramBefore = clipboardByProgram_;
         clipboard_ = Held::Unknown;
+        clipboardByProgram_ = true;
         std::optional<std::string> read;
         bool copied = false;
         // The copy is the program taking the clipboard after the keys were sent (not a copy it made
@@ -1555,6 +1600,7 @@ private:
                 help.pending.reset();
                 helpKnown_ = true;
                 clipboard_ = heldBefore;
+                clipboardByProgram_ = byProgramBefore;
                 return std::nullopt;
             }
         }
@@ -1581,6 +1627,7 @@ private:
         }
         clipboard_ = Held::Text;
         clipboardText_ = *read;
+        clipboardByProgram_ = true;
         return std::nullopt;
     }
 
@@ -1603,6 +1650,7 @@ private:
     std::optional<Mismatch> stepFault_;  // what went wrong while the step was taken
     static constexpr int kCopyAgainMs = 3000;  // a copy that may have been lost is made again after this
     static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
+    static inline bool clipboardByProgram_ = false;  // what it holds (or may hold) the program put there
     static inline bool otherClientLetGo_ = false;  // another client emptied the clipboard or went since the last copy
     static inline std::string clipboardText_;
 };
