@@ -464,6 +464,7 @@ struct OwnerChange {
 };
 int fixesEventBase = 0;
 std::vector<OwnerChange> clipboardOwners;
+std::uint64_t programTakes = 0;  // changes of the owner to one that is not the other client's, nor nobody
 bool tracing = false;  // OUTSIDE_TRACE: steps, presses and the clipboard's owners are printed
 // The times the server gave the button presses, from its raw events, oldest first.
 int xiOpcode = 0;
@@ -482,6 +483,7 @@ void collectEvents() {
         if (change.selection != aClipboard) continue;
         const Window owner = change.subtype == XFixesSetSelectionOwnerNotify ? change.owner : None;
         clipboardOwners.push_back({owner, owner != None ? change.selection_timestamp : change.timestamp});
+        if (owner != None && !(holder.connection && owner == holder.window)) ++programTakes;
         if (tracing)
             std::printf("  clipboard: owner 0x%lx at %lu (event %d at %lu)\n", owner,
                         static_cast<unsigned long>(clipboardOwners.back().taken), change.subtype,
@@ -846,6 +848,7 @@ public:
         bool shownBefore[6];
         for (int w = 0; w < 6; ++w) shownBefore[w] = model_.window(kWindows[w]).shown;
         stepFault_.reset();
+        lateCopy();
         perform(s);
         if (stepFault_) return stepFault_;
         if (pendingBefore) {
@@ -1169,6 +1172,8 @@ private:
             }
             case Do::HoldClipboard:
                 otherClientLetGo_ = false;
+                pump();
+                takesAtOtherClient_ = programTakes;
                 holder.take(s.text);
                 clipboard_ = Held::Text;
                 clipboardText_ = s.text;
@@ -1176,6 +1181,8 @@ private:
                 break;
             case Do::EmptyClipboard:
                 otherClientLetGo_ = true;
+                pump();
+                takesAtOtherClient_ = programTakes;
                 holder.drop();
                 XSetSelectionOwner(dpy, aClipboard, None, CurrentTime);
                 XSetSelectionOwner(dpy, XA_PRIMARY, None, CurrentTime);
@@ -1184,6 +1191,8 @@ private:
                 clipboardByProgram_ = false;
                 break;
             case Do::HolderGoes: {
+                pump();
+                takesAtOtherClient_ = programTakes;
                 if (holder.connection == nullptr) holder.take("going");
                 // Only what the holder still owns goes with it: a copy made in the program since it took
                 // the clipboard stays where it is.
@@ -1253,6 +1262,7 @@ private:
                 if (kindOf(w, focused) == Kind::TextBox && model_.window(w).enabled) {
                     clipboard_ = Held::Unknown;
                     clipboardByProgram_ = true;
+                    copyKeysInFlight_ = true;
                 }
                 break;
             case Press::CtrlX:
@@ -1261,6 +1271,7 @@ private:
                     if (model_.helpText().selectionPossible) {
                         clipboard_ = Held::Unknown;
                         clipboardByProgram_ = true;
+                        copyKeysInFlight_ = true;
                     }
                     model_.cut(w, focused);
                 }
@@ -1298,6 +1309,18 @@ private:
             }
             case Press::Count: break;
         }
+    }
+
+    // A copy the program made of a key sent before another client took or emptied the clipboard, that it
+    // took in after that: Wine takes the clipboard for the copy whenever it comes (on X11, Qt claims it
+    // with the key's time, and the server keeps the later claim). The clipboard then holds the copy.
+    void lateCopy() {
+        pump();
+        if (!copyKeysInFlight_ || programTakes == takesAtOtherClient_) return;
+        if (clipboardByProgram_ && clipboard_ == Held::Unknown) return;
+        clipboard_ = Held::Unknown;
+        clipboardByProgram_ = true;
+        copyKeysInFlight_ = false;
     }
 
     // Escape after an input that may open a context menu: when the model says one opens, it is waited for
@@ -1628,6 +1651,7 @@ private:
         clipboard_ = Held::Text;
         clipboardText_ = *read;
         clipboardByProgram_ = true;
+        copyKeysInFlight_ = false;  // the program has taken every key before this copy
         return std::nullopt;
     }
 
@@ -1651,6 +1675,8 @@ private:
     static constexpr int kCopyAgainMs = 3000;  // a copy that may have been lost is made again after this
     static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
     static inline bool clipboardByProgram_ = false;  // what it holds (or may hold) the program put there
+    bool copyKeysInFlight_ = false;          // a copy key went that the program may not have taken yet
+    std::uint64_t takesAtOtherClient_ = 0;   // programTakes when another client last changed the clipboard
     static inline bool otherClientLetGo_ = false;  // another client emptied the clipboard or went since the last copy
     static inline std::string clipboardText_;
 };
