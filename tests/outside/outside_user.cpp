@@ -656,6 +656,7 @@ public:
         // A fresh start: no window of a run before it is still up (its main window has the same title).
         if (!awaitNoWindows(static_cast<int>(startLimit() * 1000)))
             return Mismatch{"program.start", "no window of an earlier run", joined(titlesSeen())};
+        started_ = Clock::now();
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
@@ -903,7 +904,10 @@ public:
                 ++readings;
                 return std::nullopt;
             }
-            if (secondsSince(began) * 1000 > options_.patienceMs) return m;
+            // A program that cannot be read yet may still be starting: it joins the accessibility bus
+            // after it has shown its window.
+            if (secondsSince(began) * 1000 > options_.patienceMs && (windows || secondsSince(started_) > startLimit()))
+                return m;
             waitMs(50);
         }
     }
@@ -1411,6 +1415,8 @@ private:
     std::optional<Mismatch> settle() {
         const int patienceMs = options_.patienceMs;
         const auto began = Clock::now();
+        // A moment for an effect the model does not expect to show at the step that made it (nothing
+        // waits on it: where the model expects a change, the loop below waits for it).
         waitMs(options_.ownFrame ? 60 : 25);
         if (model_.ended()) {
             while (!exited() && secondsSince(began) * 1000 < patienceMs) waitMs(5);
@@ -1672,6 +1678,7 @@ private:
     bool readEveryStep_ = false;
     Time copySent_ = 0;  // the server's clock just before the keys of the last Ctrl+A Ctrl+C
     std::optional<Mismatch> stepFault_;  // what went wrong while the step was taken
+    Clock::time_point started_ = Clock::now();  // when the program was started
     static constexpr int kCopyAgainMs = 3000;  // a copy that may have been lost is made again after this
     static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
     static inline bool clipboardByProgram_ = false;  // what it holds (or may hold) the program put there
