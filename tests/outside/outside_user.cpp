@@ -221,6 +221,8 @@ void screenshot(const std::string& path) {
 // Selections: another client that holds the clipboard and the primary selection with a text, and lets go of
 // them by going away.
 
+void collectEvents();
+
 struct SelectionHolder {
     Display* connection = nullptr;
     Window window = 0;
@@ -235,6 +237,9 @@ struct SelectionHolder {
         XSetSelectionOwner(connection, XInternAtom(connection, "CLIPBOARD", False), window, CurrentTime);
         XSetSelectionOwner(connection, XA_PRIMARY, window, CurrentTime);
         XSync(connection, False);
+        // The server has told us of the new owner by now: read while it is known to be the holder.
+        XSync(dpy, False);
+        collectEvents();
     }
     // The holder goes away: its connection closes, and the server forgets it owned anything.
     void drop() {
