@@ -17,8 +17,8 @@
 // seen (a window mapped or active, the clipboard taken, an answer read, the server's clock), with a limit
 // only for the failure: --patience-ms for a step's effect (10 s, 20 s with --own-frame), ZODDLE_START_LIMIT
 // seconds (120) for a start of the program or of the reader. OUTSIDE_TRACE=1 prints each step with the
-// server's time, the times it gave the presses, and every change of the clipboard's owner. Exits 1 on a mismatch, and also
-// when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
+// server's time, the times it gave the presses, and every change of the clipboard's owner. Exits 1 on a
+// mismatch, and also when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
 // start of the program, instead of the random walks (see parseRoad: the steps as the walks describe them, and
 // hold-clipboard WORD, empty-clipboard and holder-goes for another client's clipboard); with --every-step a road fails on a step it
 // cannot take (a key for a window that the window manager does not call active), where a shortened walk
