@@ -14,6 +14,7 @@ build:
 tabs, returns, line feeds and backslashes in a text as \\t \\r \\n \\\\). A line "error TAB what" stands for
 what could not be read. Runs where the program does: on the session bus that has the accessibility bus.
 """
+import os
 import sys
 import warnings
 
@@ -56,6 +57,11 @@ class Reader:
     def __init__(self):
         self.pid = None
         self.app = None
+        # A busy program answers late, not never: each call waits up to 30 s for its answer (a program's
+        # first ones, while it starts, as long as a start may take), where the library would otherwise give
+        # up after a moment and read an object as having nothing in it.
+        start_limit = float(os.environ.get("ZODDLE_START_LIMIT") or 120)
+        pyatspi.setTimeout(30000, int(start_limit * 1000))
         # Everything fresh from the program: what it says now, not what it said when the reader first met
         # it or what an event said since (for every application, the desktop's setting is theirs).
         pyatspi.Registry.getDesktop(0).set_cache_mask(pyatspi.Atspi.Cache.NONE)

@@ -9,12 +9,16 @@
 // A failing walk is shortened from a fresh start, as the in-process random user does.
 //
 //   outside_user [--seeds 1,2,3] [--actions N] [--seconds S] [--double-click-ms MS] [--own-frame]
-//                [--name NAME] [--report DIR] [--road STEPS [--every-step]] [--reader COMMAND [--read-every N]]
-//                -- COMMAND [ARGS...]
+//                [--patience-ms MS] [--name NAME] [--report DIR] [--road STEPS [--every-step]]
+//                [--reader COMMAND [--read-every N]] -- COMMAND [ARGS...]
 //
 // DISPLAY must name a display with a window manager (tests/outside/run.sh makes one). --own-frame: the
-// program draws its own title bars inside its top-level X windows (Wine). Exits 1 on a mismatch, and also
-// when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
+// program draws its own title bars inside its top-level X windows (Wine). Every wait is for what can be
+// seen (a window mapped or active, the clipboard taken, an answer read, the server's clock), with a limit
+// only for the failure: --patience-ms for a step's effect (10 s, 20 s with --own-frame), ZODDLE_START_LIMIT
+// seconds (120) for a start of the program or of the reader. OUTSIDE_TRACE=1 prints each step with the
+// server's time, the times it gave the presses, and every change of the clipboard's owner. Exits 1 on a
+// mismatch, and also when fewer actions were walked than asked for. --road (repeatable): a fixed list of steps, each road from a fresh
 // start of the program, instead of the random walks (see parseRoad: the steps as the walks describe them, and
 // hold-clipboard WORD, empty-clipboard and holder-goes for another client's clipboard); with --every-step a road fails on a step it
 // cannot take (a key for a window that the window manager does not call active), where a shortened walk
@@ -25,6 +29,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <signal.h>
@@ -54,6 +60,18 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// How long a start may take before it counts as failed (ZODDLE_START_LIMIT seconds, 120 unless set): the
+// program's first window, the window manager, the reader's first answer. A busy machine makes a start
+// slow, not broken; the limit is only the failure's.
+double startLimit() {
+    static const double limit = [] {
+        const char* text = std::getenv("ZODDLE_START_LIMIT");
+        const double seconds = text ? std::strtod(text, nullptr) : 0;
+        return seconds > 0 ? seconds : 120.0;
+    }();
+    return limit;
+}
+
 struct Options {
     std::vector<std::uint64_t> seeds{1, 2, 3};
     std::uint64_t actions = 1000000;  // per seed
@@ -61,6 +79,9 @@ struct Options {
     bool actionsGiven = false;
     int doubleClickMs = 400;
     bool ownFrame = false;
+    // How long the effect of a step may take to be seen (a window mapped, a window active, a caption read,
+    // a copy on the clipboard) before it counts as missing: it costs time only when something is wrong.
+    int patienceMs = 10000;
     int goOn = 1;  // mismatches per seed before its walk stops
     std::string name = "program";
     std::string reportDir;
@@ -77,6 +98,7 @@ struct Options {
 Display* dpy = nullptr;
 Window root = 0;
 Window ourWindow = 0;  // for reading selections
+Window clockWindow = 0;  // for reading the server's clock
 Atom aNetClientList, aNetWmName, aUtf8, aWmState, aNetActive, aNetWmState, aSkipTaskbar, aWmProtocols,
     aDeleteWindow, aNetCloseWindow, aNetWmIcon, aClipboard, aTargets, aReadInto, aText;
 
@@ -146,6 +168,22 @@ std::vector<Seen> mappedWindows() {
     return seen;
 }
 
+// The pop-up windows up now (a context menu): top-level windows the window manager does not manage
+// (override-redirect) that are mapped.
+std::set<Window> popupsUp() {
+    std::set<Window> up;
+    Window rootReturn, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, root, &rootReturn, &parent, &children, &count)) return up;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+            up.insert(children[i]);
+    }
+    if (children) XFree(children);
+    return up;
+}
+
 // The window the keyboard goes to: the one the window manager calls active, when the display's input focus
 // is in it too (a window manager and a program may be a moment apart in what they think is active).
 Window activeWindow() {
@@ -183,6 +221,8 @@ void screenshot(const std::string& path) {
 // Selections: another client that holds the clipboard and the primary selection with a text, and lets go of
 // them by going away.
 
+void collectEvents();
+
 struct SelectionHolder {
     Display* connection = nullptr;
     Window window = 0;
@@ -197,6 +237,9 @@ struct SelectionHolder {
         XSetSelectionOwner(connection, XInternAtom(connection, "CLIPBOARD", False), window, CurrentTime);
         XSetSelectionOwner(connection, XA_PRIMARY, window, CurrentTime);
         XSync(connection, False);
+        // The server has told us of the new owner by now: read while it is known to be the holder.
+        XSync(dpy, False);
+        collectEvents();
     }
     // The holder goes away: its connection closes, and the server forgets it owned anything.
     void drop() {
@@ -300,8 +343,10 @@ public:
             return std::nullopt;
         }
         std::vector<ReadWindow> windows;
-        // The first answer may wait for the helper to start (Wine, python and the bus).
-        const auto until = Clock::now() + std::chrono::seconds(answered_ ? 10 : 40);
+        // The first answer of a helper waits for it to start (Wine, python and the bus): that is a start.
+        // Any answer is a whole walk of the program's windows, slow on a busy machine.
+        const auto until = Clock::now() + std::chrono::milliseconds(
+                               static_cast<long long>(answered_ ? kAnswerLimitSeconds * 1000 : startLimit() * 1000));
         while (true) {
             std::string line;
             if (!nextLine(line, until)) {
@@ -338,7 +383,10 @@ public:
     }
 
 private:
+    static constexpr double kAnswerLimitSeconds = 60;
+
     bool start(std::string& error) {
+        answered_ = false;
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
             error = "no pipe for the reader";
@@ -408,8 +456,63 @@ std::uint64_t readings = 0;  // readings compared with the model
 // it), and that a second Ctrl+A Ctrl+C then made: Wine's own Notepad loses such copies too (the program is
 // not at fault: its copy reaches the Windows clipboard). Printed with the figures.
 std::uint64_t wineLostCopies = 0;
+// Double-clicks whose second press the server made a double-click interval or more after the first (a
+// server kept from its clock): the model takes them as two clicks, as the toolkit does. Printed.
+std::uint64_t apartDoubleClicks = 0;
+std::uint64_t contextMenus = 0;  // context menus seen to open and to close again
 
-void pump() { holder.serve(); }
+// Every change of the clipboard's owner, as the server reports it: who took it and when (the owner's own
+// timestamp; with no owner, the time it went).
+struct OwnerChange {
+    Window owner = None;
+    Time taken = 0;
+};
+int fixesEventBase = 0;
+std::vector<OwnerChange> clipboardOwners;
+std::uint64_t programTakes = 0;  // changes of the owner to one that is not the other client's, nor nobody
+bool tracing = false;  // OUTSIDE_TRACE: steps, presses and the clipboard's owners are printed
+// The times the server gave the button presses, from its raw events, oldest first.
+int xiOpcode = 0;
+std::vector<Time> rawPresses;
+
+void collectEvents() {
+    XEvent event;
+    while (XCheckTypedEvent(dpy, GenericEvent, &event)) {
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->extension != xiOpcode || !XGetEventData(dpy, cookie)) continue;
+        if (cookie->evtype == XI_RawButtonPress) rawPresses.push_back(static_cast<const XIRawEvent*>(cookie->data)->time);
+        XFreeEventData(dpy, cookie);
+    }
+    while (XCheckTypedEvent(dpy, fixesEventBase + XFixesSelectionNotify, &event)) {
+        const auto& change = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        if (change.selection != aClipboard) continue;
+        const Window owner = change.subtype == XFixesSetSelectionOwnerNotify ? change.owner : None;
+        clipboardOwners.push_back({owner, owner != None ? change.selection_timestamp : change.timestamp});
+        if (owner != None && !(holder.connection && owner == holder.window)) ++programTakes;
+        if (tracing)
+            std::printf("  clipboard: owner 0x%lx at %lu (event %d at %lu)\n", owner,
+                        static_cast<unsigned long>(clipboardOwners.back().taken), change.subtype,
+                        static_cast<unsigned long>(change.timestamp));
+    }
+}
+
+void pump() {
+    holder.serve();
+    collectEvents();
+}
+
+// The server's clock now: the time it gives a change of a property of our own. Every request sent before
+// it has been carried out by then.
+Time serverTime() {
+    static const Atom tick = XInternAtom(dpy, "ZODDLE_OUTSIDE_CLOCK", False);
+    XChangeProperty(dpy, clockWindow, tick, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(dpy, clockWindow, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+// Whether server time a is at or after b (the clock is 32 bits of milliseconds, and wraps).
+bool atOrAfter(Time a, Time b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a - b)) >= 0; }
 
 void waitMs(int ms) {
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
@@ -445,6 +548,26 @@ std::optional<std::string> readClipboard(int timeoutMs) {
 
 void movePointer(int x, int y) { XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime); }
 void button(unsigned b, bool down) { XTestFakeButtonEvent(dpy, b, down, CurrentTime); }
+
+// Presses of a button, the first of them held back by the server for heldMs from the moment it reads it,
+// then each next one for its gap after the one before (the server's clock, not the walker's: a busy
+// machine may keep the walker from its next request far longer than a double-click lasts); each is let go
+// at once unless `release` is false for the last. Returns the times the server gave the presses.
+std::vector<Time> presses(unsigned b, unsigned long heldMs, const std::vector<unsigned long>& gapsMs = {},
+                          bool release = true) {
+    collectEvents();
+    rawPresses.clear();
+    for (std::size_t i = 0; i <= gapsMs.size(); ++i) {
+        XTestFakeButtonEvent(dpy, b, True, i == 0 ? heldMs : gapsMs[i - 1]);
+        if (release || i < gapsMs.size()) XTestFakeButtonEvent(dpy, b, False, CurrentTime);
+    }
+    const Time after = serverTime();  // every press above has been made by now
+    collectEvents();
+    std::vector<Time> times = rawPresses;
+    while (times.size() < gapsMs.size() + 1) times.push_back(after);
+    times.erase(times.begin(), times.end() - static_cast<long>(gapsMs.size() + 1));
+    return times;
+}
 void keycode(KeyCode code, bool down) { XTestFakeKeyEvent(dpy, code, down, CurrentTime); }
 
 void keyChord(std::vector<KeySym> modifiers, KeySym key) {
@@ -535,8 +658,10 @@ public:
         boxUp_.reset();
         seenIcons_.clear();
         helpKnown_ = true;
-        // The program owned nothing before it started; what another client holds stays held.
-        if (clipboard_ == Held::Unknown) clipboard_ = Held::Nothing;
+        // A fresh start: no window of a run before it is still up (its main window has the same title).
+        if (!awaitNoWindows(static_cast<int>(startLimit() * 1000)))
+            return Mismatch{"program.start", "no window of an earlier run", joined(titlesSeen())};
+        started_ = Clock::now();
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
@@ -547,7 +672,7 @@ public:
             _exit(127);
         }
         const auto began = Clock::now();
-        while (secondsSince(began) < 30) {
+        while (secondsSince(began) < startLimit()) {
             pump();
             if (exited()) return Mismatch{"program.start", "the main window", "the program ended: " + status_};
             for (const Seen& s : mappedWindows())
@@ -557,7 +682,9 @@ public:
         std::string seen;
         for (const Seen& w : mappedWindows()) seen += (seen.empty() ? " (the window manager has: \"" : ", \"") + w.title + "\"";
         if (!seen.empty()) seen += ")";
-        return Mismatch{"program.start", "the main window within 30 s", "no window" + seen + "; " + whatItDoes(pid_)};
+        char limit[64];
+        std::snprintf(limit, sizeof limit, "the main window within %.0f s", startLimit());
+        return Mismatch{"program.start", limit, "no window" + seen + "; " + whatItDoes(pid_)};
     }
 
     // What a process that has shown nothing is doing, from /proc: its state, where its first thread
@@ -587,9 +714,40 @@ public:
         if (!exited()) {
             kill(-pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
+            // The server takes its windows away once it has seen the connection close.
+            awaitNoWindows(options_.patienceMs);
         }
         pid_ = -1;
-        if (clipboard_ == Held::Unknown) clipboard_ = Held::Nothing;
+        programGone();
+    }
+
+    // What the program held on the clipboard when it went: under Wine the session keeps it (the copy is
+    // the session's by then); on X11 with no clipboard manager it goes with the program, and the
+    // clipboard is another client's again or nobody's, as the server says (the program may have copied
+    // nothing over another client's text).
+    void programGone() {
+        if (options_.ownFrame || (!clipboardByProgram_ && clipboard_ != Held::Unknown)) return;
+        pump();
+        const Window owner = XGetSelectionOwner(dpy, aClipboard);
+        clipboardByProgram_ = false;
+        if (owner == None) {
+            clipboard_ = Held::Nothing;
+        } else if (holder.connection && owner == holder.window) {
+            clipboard_ = Held::Text;
+            clipboardText_ = holder.text;
+        } else {
+            clipboard_ = Held::Unknown;
+        }
+    }
+
+    // Waits until no window of the program is mapped (a program gone, as far as the server has seen).
+    bool awaitNoWindows(int limitMs) {
+        const auto began = Clock::now();
+        while (!mappedWindows().empty()) {
+            if (secondsSince(began) * 1000 > limitMs) return false;
+            waitMs(5);
+        }
+        return true;
     }
 
     bool ended() const { return model_.ended(); }
@@ -688,13 +846,17 @@ public:
     }
 
     std::optional<Mismatch> take(const Step& s) {
+        if (tracing) std::printf("  step at %lu: %s\n", static_cast<unsigned long>(serverTime()), describe(s).c_str());
         // The model keeps one edit of the help text it has not seen yet; a second one before the text was
         // read again leaves the text to be taken as it is read next.
         std::optional<PendingEdit> pendingBefore = std::move(model_.helpText().pending);
         model_.helpText().pending.reset();
         bool shownBefore[6];
         for (int w = 0; w < 6; ++w) shownBefore[w] = model_.window(kWindows[w]).shown;
+        stepFault_.reset();
+        lateCopy();
         perform(s);
+        if (stepFault_) return stepFault_;
         if (pendingBefore) {
             if (model_.helpText().pending) helpUnknown();
             else model_.helpText().pending = std::move(pendingBefore);
@@ -719,7 +881,7 @@ public:
     std::optional<Mismatch> awaitActive(const std::string& window) {
         const auto began = Clock::now();
         while (!activeIs(window)) {
-            if (secondsSince(began) * 1000 > (options_.ownFrame ? 3000 : 1500)) {
+            if (secondsSince(began) * 1000 > options_.patienceMs) {
                 const Window active = activeWindow();
                 return Mismatch{window + ".active", "the window that just opened",
                                 active ? "\"" + titleOf(active) + "\" is active" : "no window is active"};
@@ -737,7 +899,6 @@ public:
     // is given the time the program may need to catch up.
     std::optional<Mismatch> readBack() {
         const auto began = Clock::now();
-        const int patienceMs = options_.ownFrame ? 3000 : 1500;
         while (true) {
             std::string error;
             const auto windows = reader.read(pid_, error);
@@ -748,7 +909,10 @@ public:
                 ++readings;
                 return std::nullopt;
             }
-            if (secondsSince(began) * 1000 > patienceMs) return m;
+            // A program that cannot be read yet may still be starting: it joins the accessibility bus
+            // after it has shown its window.
+            if (secondsSince(began) * 1000 > options_.patienceMs && (windows || secondsSince(started_) > startLimit()))
+                return m;
             waitMs(50);
         }
     }
@@ -773,20 +937,48 @@ private:
         sy = oy + y;
     }
 
+    bool nearLastPress(int sx, int sy) const { return std::abs(sx - lastX_) < 10 && std::abs(sy - lastY_) < 10; }
+
     // A press keeps away from the previous one in time when it lands near it, so that two separate clicks
-    // never make a double-click by chance.
-    void pressAt(int sx, int sy, unsigned b) {
-        if (std::abs(sx - lastX_) < 10 && std::abs(sy - lastY_) < 10) {
-            const double since = secondsSince(lastPress_) * 1000;
-            if (since < options_.doubleClickMs + 150) waitMs(static_cast<int>(options_.doubleClickMs + 150 - since));
-        }
+    // never make a double-click by chance: how long the server must hold it back, on its own clock, for
+    // the double-click interval since that press to be over.
+    unsigned long holdBack(int sx, int sy) {
+        if (!lastPressPairs_ || !nearLastPress(sx, sy)) return 0;
+        const long need = options_.doubleClickMs + kApartMarginMs;
+        const long since = static_cast<std::int32_t>(static_cast<std::uint32_t>(serverTime() - lastPressAt_));
+        return since >= need ? 0 : static_cast<unsigned long>(need - since);
+    }
+
+    // Presses at a screen point (see presses); the last of them may pair with a press soon after.
+    std::vector<Time> pressAt(int sx, int sy, unsigned b, const std::vector<unsigned long>& gapsMs = {},
+                              bool release = true) {
+        const unsigned long held = holdBack(sx, sy);
         movePointer(sx, sy);
-        button(b, true);
-        button(b, false);
-        XFlush(dpy);
-        lastPress_ = Clock::now();
+        const std::vector<Time> times = presses(b, held, gapsMs, release);
+        if (tracing)
+            for (Time t : times) std::printf("  press %u at %lu (held back %lu ms)\n", b, static_cast<unsigned long>(t), held);
+        lastPressAt_ = times.back();
+        lastPressPairs_ = true;
         lastX_ = sx;
         lastY_ = sy;
+        return times;
+    }
+
+    // After a double-click in the help text, Qt's text box takes a press near it within the interval of its
+    // own clock for a third click, which selects the whole line; that clock runs in the program, as late
+    // as the program took the double-click, so whether the next press near it is a third click no press
+    // time tells. Whether this press may be one; it is the one after the double-click, whatever it is.
+    bool mayBeTripleClick(int sx, int sy) {
+        const bool may = textDoubleClickAt_ && !options_.ownFrame && std::abs(sx - textDoubleClickAt_->first) < 10 &&
+                         std::abs(sy - textDoubleClickAt_->second) < 10;
+        textDoubleClickAt_.reset();
+        return may;
+    }
+
+    // Whether two presses of the same button at one place made a double-click, as the toolkits tell: the
+    // second came within the interval of the first.
+    bool paired(Time first, Time second) const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(second - first)) < options_.doubleClickMs;
     }
 
     const ExpectedControl* hit(const Step& s, int x, int y) const { return controlAt(model_, s.window, x, y); }
@@ -838,25 +1030,32 @@ private:
         if (!s.window.empty() && s.window != "box") screenPoint(s, s.x, s.y, sx, sy);
         const bool mayEdit = s.window == "Form3";
         switch (s.what) {
-            case Do::Click:
+            case Do::Click: {
+                const bool afterDoubleClickInText = mayBeTripleClick(sx, sy);
                 pressAt(sx, sy, 1);
                 clickModel(s, s.x, s.y);
+                if (afterDoubleClickInText) model_.helpText().selectionPossible = true;
                 break;
+            }
             case Do::DoubleClick:
             case Do::TwoSlowClicks: {
-                pressAt(sx, sy, 1);
-                waitMs(s.gapMs);
-                movePointer(sx, sy);
-                button(1, true);
-                button(1, false);
-                XFlush(dpy);
-                // A double-click is over with its second press; the second of two slow clicks is a press of
-                // its own, and a click soon after it beside it would make a double-click with it.
-                lastPress_ = s.what == Do::DoubleClick ? Clock::now() - std::chrono::seconds(10) : Clock::now();
+                // The server makes the second press its gap after the first: under the interval a
+                // double-click, over it two clicks. The toolkit goes by the times the server gave them, and
+                // so does the model: a double-click whose presses came apart all the same (a server that a
+                // busy machine kept from its clock) is two clicks.
+                const bool afterDoubleClickInText = mayBeTripleClick(sx, sy);
+                const std::vector<Time> times = pressAt(sx, sy, 1, {static_cast<unsigned long>(s.gapMs)});
+                const bool doubleClick = paired(times[0], times[1]);
+                if (s.what == Do::DoubleClick && !doubleClick) ++apartDoubleClicks;
+                // A double-click is over with its second press; the second of two clicks is a press of its
+                // own, and a click soon after it beside it would make a double-click with it.
+                lastPressPairs_ = !doubleClick;
                 if (boxUp_) break;
                 const ExpectedControl* c = hit(s, s.x, s.y);
                 if (c == nullptr || !kindOf(s.window, c->name)) break;
-                if (s.what == Do::DoubleClick) {
+                if (doubleClick && c->kind == Kind::TextBox && s.window == "Form3") textDoubleClickAt_ = {sx, sy};
+                if (afterDoubleClickInText) model_.helpText().selectionPossible = true;
+                if (doubleClick) {
                     if (c->kind == Kind::TextBox) {
                         model_.click(s.window, c->name);
                         if (s.window == "Form3" && model_.window("Form3").enabled)
@@ -887,9 +1086,14 @@ private:
                 break;
             }
             case Do::RightClickThenEscape: {
+                // Inside a text box of a window that takes input, the toolkit's context menu opens (on the
+                // border and the scroll bar it is the toolkit's which, if any); Escape closes it.
+                const ExpectedControl* c = hit(s, s.x, s.y);
+                const bool menu = !boxUp_ && c && c->kind == Kind::TextBox && !onTextBoxEdge(s, c, s.x, s.y) &&
+                                  model_.window(s.window).enabled;
+                const std::set<Window> before = popupsUp();
                 pressAt(sx, sy, 3);
-                waitMs(150);
-                keyChord({}, XK_Escape);
+                closeWithEscape(before, menu, "a right click in " + s.window + "." + std::string(c ? c->name : ""));
                 // With a message box up, the click does nothing and Escape dismisses the box.
                 if (boxUp_) {
                     boxUp_.reset();
@@ -907,10 +1111,8 @@ private:
             case Do::Drag: {
                 int ex = 0, ey = 0;
                 screenPoint(s, s.x2, s.y2, ex, ey);
-                if (std::abs(sx - lastX_) < 10 && std::abs(sy - lastY_) < 10) waitMs(options_.doubleClickMs + 150);
-                movePointer(sx, sy);
-                button(1, true);
-                XFlush(dpy);
+                (void)mayBeTripleClick(sx, sy);  // a drag from selected text is unknown to the model anyway
+                pressAt(sx, sy, 1, {}, false);
                 waitMs(20);
                 for (int i = 1; i <= 4; ++i) {
                     movePointer(sx + (ex - sx) * i / 4, sy + (ey - sy) * i / 4);
@@ -919,9 +1121,9 @@ private:
                 }
                 button(1, false);
                 XFlush(dpy);
+                // The next press keeps away from where it ended too.
                 lastX_ = ex;
                 lastY_ = ey;
-                lastPress_ = Clock::now();
                 if (boxUp_) break;
                 const ExpectedControl* from = hit(s, s.x, s.y);
                 const ExpectedControl* to = hit(s, s.x2, s.y2);
@@ -949,6 +1151,8 @@ private:
                 if (s.window != "box") model_.type(s.window, focusOf(s.window), s.text);
                 break;
             case Do::CopyAll:
+                clipboardOwners.clear();
+                copySent_ = serverTime();
                 keyChord({XK_Control_L}, XK_a);
                 keyChord({XK_Control_L}, XK_c);
                 break;
@@ -977,19 +1181,27 @@ private:
             }
             case Do::HoldClipboard:
                 otherClientLetGo_ = false;
+                pump();
+                takesAtOtherClient_ = programTakes;
                 holder.take(s.text);
                 clipboard_ = Held::Text;
                 clipboardText_ = s.text;
+                clipboardByProgram_ = false;
                 break;
             case Do::EmptyClipboard:
                 otherClientLetGo_ = true;
+                pump();
+                takesAtOtherClient_ = programTakes;
                 holder.drop();
                 XSetSelectionOwner(dpy, aClipboard, None, CurrentTime);
                 XSetSelectionOwner(dpy, XA_PRIMARY, None, CurrentTime);
                 XFlush(dpy);
                 clipboard_ = Held::Nothing;
+                clipboardByProgram_ = false;
                 break;
             case Do::HolderGoes: {
+                pump();
+                takesAtOtherClient_ = programTakes;
                 if (holder.connection == nullptr) holder.take("going");
                 // Only what the holder still owns goes with it: a copy made in the program since it took
                 // the clipboard stays where it is.
@@ -999,6 +1211,7 @@ private:
                 if (clipboard || primary) otherClientLetGo_ = true;
                 if (clipboard && primary) clipboard_ = Held::Nothing;
                 else if (clipboard || primary) clipboard_ = Held::Unknown;
+                if (clipboard) clipboardByProgram_ = false;
                 break;
             }
             case Do::Count: break;
@@ -1055,12 +1268,20 @@ private:
             case Press::CtrlInsert:
                 keyChord({XK_Control_L}, s.key == Press::CtrlC ? XK_c : XK_Insert);
                 // A text box copies what is selected, if anything: the clipboard may now hold anything.
-                if (kindOf(w, focused) == Kind::TextBox && model_.window(w).enabled) clipboard_ = Held::Unknown;
+                if (kindOf(w, focused) == Kind::TextBox && model_.window(w).enabled) {
+                    clipboard_ = Held::Unknown;
+                    clipboardByProgram_ = true;
+                    copyKeysInFlight_ = true;
+                }
                 break;
             case Press::CtrlX:
                 keyChord({XK_Control_L}, XK_x);
                 if (help) {
-                    if (model_.helpText().selectionPossible) clipboard_ = Held::Unknown;
+                    if (model_.helpText().selectionPossible) {
+                        clipboard_ = Held::Unknown;
+                        clipboardByProgram_ = true;
+                        copyKeysInFlight_ = true;
+                    }
                     model_.cut(w, focused);
                 }
                 break;
@@ -1077,18 +1298,70 @@ private:
                 if (help) helpUnknown();
                 break;
             case Press::F1: keyChord({}, XK_F1); break;
-            case Press::F10ThenEscape:
+            case Press::F10ThenEscape: {
+                // No window has a menu bar: nothing opens (Windows goes into its menu mode, which Escape
+                // leaves). The program takes the keys in the order they come.
+                const std::set<Window> before = popupsUp();
                 keyChord({}, XK_F10);
-                waitMs(100);
-                keyChord({}, XK_Escape);
+                closeWithEscape(before, false, "F10");
                 break;
-            case Press::MenuThenEscape:
+            }
+            case Press::MenuThenEscape: {
+                // The Menu key in a text box opens the toolkit's context menu; Escape closes it and leaves
+                // the focus where it was.
+                const bool menu = kindOf(w, focused) == Kind::TextBox && model_.window(w).enabled;
+                const std::set<Window> before = popupsUp();
                 keyChord({}, XK_Menu);
-                waitMs(150);
-                keyChord({}, XK_Escape);
+                closeWithEscape(before, menu, "the Menu key in " + w + "." + focused);
                 if (kindOf(w, focused) == Kind::TextBox) model_.window(w).focus = focused;
                 break;
+            }
             case Press::Count: break;
+        }
+    }
+
+    // A copy the program made of a key sent before another client took or emptied the clipboard, that it
+    // took in after that: Wine takes the clipboard for the copy whenever it comes (on X11, Qt claims it
+    // with the key's time, and the server keeps the later claim). The clipboard then holds the copy.
+    void lateCopy() {
+        pump();
+        if (!copyKeysInFlight_ || programTakes == takesAtOtherClient_) return;
+        if (clipboardByProgram_ && clipboard_ == Held::Unknown) return;
+        clipboard_ = Held::Unknown;
+        clipboardByProgram_ = true;
+        copyKeysInFlight_ = false;
+    }
+
+    // Escape after an input that may open a context menu: when the model says one opens, it is waited for
+    // before Escape goes (a fault of the step when it does not come), and then for it to go. Where no menu
+    // is expected Escape goes at once: the program takes the keys in the order they come, and a menu
+    // that opens all the same is closed by it. Either way the step ends with no new pop-up up, as far
+    // as the server shows one yet.
+    void closeWithEscape(const std::set<Window>& before, bool menuOpens, const std::string& what) {
+        auto fresh = [&] {
+            std::set<Window> now = popupsUp();
+            for (Window w : before) now.erase(w);
+            return now;
+        };
+        if (menuOpens) {
+            const auto began = Clock::now();
+            while (fresh().empty()) {
+                if (secondsSince(began) * 1000 > options_.patienceMs) {
+                    stepFault_ = Mismatch{"context menu", "a context menu after " + what, "none"};
+                    break;
+                }
+                waitMs(5);
+            }
+            if (!stepFault_) ++contextMenus;
+        }
+        keyChord({}, XK_Escape);
+        const auto began = Clock::now();
+        while (!fresh().empty()) {
+            if (secondsSince(began) * 1000 > options_.patienceMs) {
+                stepFault_ = Mismatch{"context menu", "closed by Escape after " + what, "still open"};
+                return;
+            }
+            waitMs(5);
         }
     }
 
@@ -1145,15 +1418,19 @@ private:
 
     // Waits until what is seen agrees with the model, or the time is up; then checks the rest.
     std::optional<Mismatch> settle() {
-        const int patienceMs = options_.ownFrame ? 3000 : 1500;
+        const int patienceMs = options_.patienceMs;
         const auto began = Clock::now();
+        // A moment for an effect the model does not expect to show at the step that made it (nothing
+        // waits on it: where the model expects a change, the loop below waits for it).
         waitMs(options_.ownFrame ? 60 : 25);
         if (model_.ended()) {
-            while (!exited() && secondsSince(began) * 1000 < patienceMs + 2000) waitMs(5);
+            while (!exited() && secondsSince(began) * 1000 < patienceMs) waitMs(5);
             if (!exited()) return Mismatch{"program.running", "ended", "still running"};
             if (status_ != "exit status 0") return Mismatch{"program.exit", "exit status 0", status_};
-            clipboard_ = clipboard_ == Held::Unknown ? Held::Nothing : clipboard_;
-            // Once ended, no window of it is ever mapped again.
+            // Its windows go with it, as soon as the server has seen it go; once gone, no window of it
+            // is ever mapped again.
+            if (!awaitNoWindows(patienceMs)) return Mismatch{"windows after the end", "(none)", joined(titlesSeen())};
+            programGone();
             const auto quiet = Clock::now();
             while (secondsSince(quiet) < 0.3) {
                 if (!mappedWindows().empty())
@@ -1311,26 +1588,40 @@ private:
         const std::optional<std::string> expected = model_.copyAll(window, focused);
         if (!expected) return std::nullopt;  // not in a text box: the clipboard stays as it was
         const Held heldBefore = clipboard_;
+        const bool byProgramBefore = clipboardByProgram_;
         clipboard_ = Held::Unknown;
+        clipboardByProgram_ = true;
         std::optional<std::string> read;
         bool copied = false;
-        // The program takes the clipboard a moment after the keys.
-        auto awaitCopy = [&](double seconds) {
+        // The copy is the program taking the clipboard after the keys were sent (not a copy it made
+        // before, still there): the server reports who took it and when. Then its text is read.
+        auto awaitCopy = [&](Time sent, int limitMs) {
             const auto from = Clock::now();
-            while (secondsSince(from) < seconds) {
-                read = readClipboard(1000);
-                copied = read && (!holder.connection || XGetSelectionOwner(dpy, aClipboard) != holder.window);
-                if (copied) return;
-                waitMs(20);
+            auto left = [&] { return limitMs - static_cast<int>(secondsSince(from) * 1000); };
+            while (left() > 0) {
+                pump();
+                for (const OwnerChange& c : clipboardOwners) {
+                    if (c.owner == None || (holder.connection && c.owner == holder.window) || !atOrAfter(c.taken, sent))
+                        continue;
+                    read = readClipboard(std::max(1, left()));
+                    copied = read.has_value();
+                    return;
+                }
+                waitMs(5);
             }
         };
-        awaitCopy(options_.ownFrame ? 3.0 : 1.5);
         // Under Wine, after another client let the clipboard go, a copy may not reach the X clipboard at
-        // all; a user copies again. The second copy must then work, and the lost one is counted.
-        if (!copied && options_.ownFrame && otherClientLetGo_) {
+        // all; a user copies again. The second copy must then work, and the lost one is counted. Copying
+        // the same again changes nothing else, so a first copy that is only slow costs nothing but the
+        // count: after a few seconds without it the user copies again.
+        const bool mayBeLost = options_.ownFrame && otherClientLetGo_;
+        awaitCopy(copySent_, mayBeLost ? std::min(options_.patienceMs, kCopyAgainMs) : options_.patienceMs);
+        if (!copied && mayBeLost) {
+            clipboardOwners.clear();
+            const Time again = serverTime();
             keyChord({XK_Control_L}, XK_a);
             keyChord({XK_Control_L}, XK_c);
-            awaitCopy(3.0);
+            awaitCopy(again, options_.patienceMs);
             if (copied) ++wineLostCopies;
         }
         if (copied) otherClientLetGo_ = false;
@@ -1343,6 +1634,7 @@ private:
                 help.pending.reset();
                 helpKnown_ = true;
                 clipboard_ = heldBefore;
+                clipboardByProgram_ = byProgramBefore;
                 return std::nullopt;
             }
         }
@@ -1369,6 +1661,8 @@ private:
         }
         clipboard_ = Held::Text;
         clipboardText_ = *read;
+        clipboardByProgram_ = true;
+        copyKeysInFlight_ = false;  // the program has taken every key before this copy
         return std::nullopt;
     }
 
@@ -1379,11 +1673,22 @@ private:
     std::optional<ExpectedBox> boxUp_;
     std::set<Window> seenIcons_;
     bool helpKnown_ = true;
-    Clock::time_point lastPress_ = Clock::now() - std::chrono::seconds(10);
+    Time lastPressAt_ = 0;         // the server's time of the last press
+    bool lastPressPairs_ = false;  // whether a press near it soon would make a double-click with it
     int lastX_ = -100, lastY_ = -100;
+    // Where the last left press was the second of a double-click in the help text.
+    std::optional<std::pair<int, int>> textDoubleClickAt_;
+    static constexpr long kApartMarginMs = 100;  // beyond the double-click interval, for separate presses
     std::uint64_t steps_ = 0;
     bool readEveryStep_ = false;
+    Time copySent_ = 0;  // the server's clock just before the keys of the last Ctrl+A Ctrl+C
+    std::optional<Mismatch> stepFault_;  // what went wrong while the step was taken
+    Clock::time_point started_ = Clock::now();  // when the program was started
+    static constexpr int kCopyAgainMs = 3000;  // a copy that may have been lost is made again after this
     static inline Held clipboard_ = Held::Nothing;  // the clipboard outlives a run of the program
+    static inline bool clipboardByProgram_ = false;  // what it holds (or may hold) the program put there
+    bool copyKeysInFlight_ = false;          // a copy key went that the program may not have taken yet
+    std::uint64_t takesAtOtherClient_ = 0;   // programTakes when another client last changed the clipboard
     static inline bool otherClientLetGo_ = false;  // another client emptied the clipboard or went since the last copy
     static inline std::string clipboardText_;
 };
@@ -1646,18 +1951,23 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
 
 // A shortened walk leaves out the steps that no longer make sense; a fixed road (every step taken) fails
 // on a step it cannot take, such as a key for a window that the window manager does not call active.
+// A replay for the shortening stops at its deadline (then it does not fail the way it is asked to).
 std::optional<Mismatch> replay(const Options& options, const std::vector<Step>& steps, bool everyStep = false,
-                               std::size_t* failedAt = nullptr) {
+                               std::size_t* failedAt = nullptr,
+                               std::optional<Clock::time_point> deadline = std::nullopt) {
     Run run(options);
     if (reader.wanted()) run.readEveryStep();
     if (failedAt) *failedAt = 0;
     if (auto m = run.start()) return m;
     for (const Step& s : steps) {
+        if (deadline && Clock::now() > *deadline) return Mismatch{"shortening", "a replay within its time", "out of time"};
         if (failedAt) ++*failedAt;
         bool can = run.canTake(s);
-        // The window manager may take a moment to call a newly active window so.
-        for (int waited = 0; everyStep && !can && waited < 2000; waited += 50) {
-            sleepMs(50);
+        // A road's step waits until a user could take it: the window manager may take a moment to call
+        // a newly active window so.
+        const auto began = Clock::now();
+        while (everyStep && !can && secondsSince(began) * 1000 < options.patienceMs) {
+            waitMs(20);
             XSync(dpy, False);
             can = run.canTake(s);
         }
@@ -1678,7 +1988,8 @@ std::vector<Step> shorten(const Options& options, std::vector<Step> steps, const
         for (std::size_t at = 0; at < steps.size() && secondsSince(began) < budgetSeconds;) {
             std::vector<Step> fewer(steps.begin(), steps.begin() + static_cast<long>(at));
             fewer.insert(fewer.end(), steps.begin() + static_cast<long>(std::min(steps.size(), at + chunk)), steps.end());
-            const auto m = replay(options, fewer);
+            const auto m = replay(options, fewer, false, nullptr, began + std::chrono::milliseconds(
+                                                                             static_cast<long long>(budgetSeconds * 1000)));
             if (m && m->field == field) {
                 steps = std::move(fewer);
                 removed = true;
@@ -1694,6 +2005,7 @@ std::vector<Step> shorten(const Options& options, std::vector<Step> steps, const
 
 int main(int argc, char** argv) {
     Options options;
+    bool patienceGiven = false;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
@@ -1719,6 +2031,9 @@ int main(int argc, char** argv) {
             options.goOn = std::max(1, std::atoi(next().c_str()));
         } else if (a == "--own-frame") {
             options.ownFrame = true;
+        } else if (a == "--patience-ms") {
+            options.patienceMs = std::max(1, std::atoi(next().c_str()));
+            patienceGiven = true;
         } else if (a == "--name") {
             options.name = next();
         } else if (a == "--road") {
@@ -1741,6 +2056,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: outside_user [options] -- COMMAND [ARGS...]\n");
         return 2;
     }
+    // Wine draws its frames and runs its server beside the program: each step takes it longer.
+    if (!patienceGiven) options.patienceMs = options.ownFrame ? 20000 : 10000;
     signal(SIGPIPE, SIG_IGN);
     reader.use(options.reader);
     dpy = XOpenDisplay(nullptr);
@@ -1756,6 +2073,8 @@ int main(int argc, char** argv) {
     XSetErrorHandler(ignoreErrors);
     root = DefaultRootWindow(dpy);
     ourWindow = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    clockWindow = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, clockWindow, PropertyChangeMask);
     const auto atom = [](const char* name) { return XInternAtom(dpy, name, False); };
     aNetClientList = atom("_NET_CLIENT_LIST");
     aNetWmName = atom("_NET_WM_NAME");
@@ -1772,9 +2091,31 @@ int main(int argc, char** argv) {
     aTargets = atom("TARGETS");
     aReadInto = atom("ZODDLE_OUTSIDE_READ");
     aText = atom("TEXT");
+    int fixesError = 0, fixesMajor = 5, fixesMinor = 0;
+    if (!XFixesQueryExtension(dpy, &fixesEventBase, &fixesError) || !XFixesQueryVersion(dpy, &fixesMajor, &fixesMinor)) {
+        std::fprintf(stderr, "outside user: the display has no XFIXES\n");
+        return 2;
+    }
+    XFixesSelectSelectionInput(dpy, ourWindow, aClipboard,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    tracing = std::getenv("OUTSIDE_TRACE") != nullptr;
+    // The raw presses tell the time the server gave each press, whoever the press went to.
+    int xiMajor = 2, xiMinor = 2, xiEvent = 0, xiError = 0;
+    if (!XQueryExtension(dpy, "XInputExtension", &xiOpcode, &xiEvent, &xiError) ||
+        XIQueryVersion(dpy, &xiMajor, &xiMinor) != Success) {
+        std::fprintf(stderr, "outside user: the display has no XInput 2.2\n");
+        return 2;
+    }
+    unsigned char rawMask[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(rawMask, XI_RawButtonPress);
+    XIEventMask raw{XIAllMasterDevices, static_cast<int>(sizeof rawMask), rawMask};
+    XISelectEvents(dpy, root, &raw, 1);
 
     // The window manager is up when it has said so on the root window.
-    for (int wait = 0; wait < 200 && !property(root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW); ++wait) sleepMs(25);
+    const auto lookedForWm = Clock::now();
+    while (secondsSince(lookedForWm) < startLimit() && !property(root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW))
+        sleepMs(25);
     if (!property(root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW)) {
         std::fprintf(stderr, "outside user: no window manager on the display\n");
         return 2;
@@ -1904,6 +2245,9 @@ int main(int argc, char** argv) {
     if (options.ownFrame)
         std::printf("\noutside user (%s): %llu copies lost by Wine's clipboard after another client let it go, "
                     "made by a second copy", options.name.c_str(), static_cast<unsigned long long>(wineLostCopies));
+    std::printf("\noutside user (%s): %llu context menus opened and closed by Escape; %llu double-clicks whose presses "
+                "the server made an interval apart, taken as two clicks", options.name.c_str(),
+                static_cast<unsigned long long>(contextMenus), static_cast<unsigned long long>(apartDoubleClicks));
     std::printf("\noutside user (%s): %zu seeds, %llu actions walked, %llu runs of the program, %llu mismatches, %.1f s\n",
                 options.name.c_str(), options.seeds.size(), static_cast<unsigned long long>(walked),
                 static_cast<unsigned long long>(runs), static_cast<unsigned long long>(mismatches), secondsSince(began));

@@ -39,6 +39,11 @@ roads=(
     # Another client takes the clipboard, the program copies, and that client goes: the program's copy
     # stays, and pastes.
     "click Form1 Command3; click Form3 Text1; hold-clipboard nuts; copy-all Form3; holder-goes; key Form3 End; key Form3 Ctrl+V; copy-all Form3"
+    # The clipboard outlives a run of the program, and what the program copied outlives it as the desktop
+    # keeps it: under Wine the session keeps the copy, so the next run pastes it; on X11 with no clipboard
+    # manager it goes with the program, and the next run pastes nothing. (Two roads, one after the other.)
+    "click Form1 Command3; click Form3 Text1; copy-all Form3; click Form3 Command1; click Form1 Command2"
+    "click Form1 Command3; click Form3 Text1; key Form3 End; key Form3 Ctrl+V; copy-all Form3"
 )
 # Captions and check states are read from outside after every step (OUTSIDE_READ_EVERY= turns it off).
 export OUTSIDE_READ_EVERY=${OUTSIDE_READ_EVERY-1}
