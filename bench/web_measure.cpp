@@ -50,6 +50,8 @@
 
 using zoddle::testing::Json;
 using zoddle::testing::jsonString;
+using zoddle::testing::ChromiumProcess;
+using zoddle::testing::startChromium;
 
 namespace {
 
@@ -72,44 +74,11 @@ std::string number(double value) {
 class Browser {
 public:
     Browser(int width, int height) {
-        char profile[] = "/tmp/zoddle-web-bench-XXXXXX";
-        if (::mkdtemp(profile) == nullptr) fail("mkdtemp");
-        profile_ = profile;
-        int commands[2], answers[2];
-        if (::pipe(commands) != 0 || ::pipe(answers) != 0) fail("pipe");
-        const std::string size = "--window-size=" + std::to_string(width) + "," + std::to_string(height);
-        const std::string dataDir = "--user-data-dir=" + profile_;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(commands[0], 3);
-            ::dup2(answers[1], 4);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            for (int fd : {commands[0], commands[1], answers[0], answers[1], null})
-                if (fd > 4) ::close(fd);
-            const char* browser = std::getenv("ZODDLE_CHROMIUM");
-            if (browser == nullptr || *browser == '\0') browser = "chromium";
-            std::vector<std::string> arguments = {browser, "--headless=new", "--remote-debugging-pipe", dataDir, size,
-                                                  "--no-first-run", "--no-default-browser-check", "--disable-gpu",
-                                                  "--disable-extensions", "--disable-background-networking",
-                                                  "--disable-sync", "--disable-component-update",
-                                                  "--force-device-scale-factor=1",
-                                                  "--disable-features=Translate,MediaRouter,OptimizationHints",
-                                                  "--password-store=basic", "--use-mock-keychain"};
-            if (::geteuid() == 0) arguments.push_back("--no-sandbox");  // the sandbox refuses to run as root
-            arguments.push_back("about:blank");
-            std::vector<char*> argv;
-            for (std::string& argument : arguments) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(commands[0]);
-        ::close(answers[1]);
-        to_ = commands[1];
-        from_ = answers[0];
-        ::signal(SIGPIPE, SIG_IGN);
+        const ChromiumProcess process = startChromium(width, height, "/tmp/zoddle-web-bench-XXXXXX");
+        pid_ = process.pid;
+        to_ = process.toBrowser;
+        from_ = process.fromBrowser;
+        profile_ = process.profile;
     }
 
     ~Browser() {

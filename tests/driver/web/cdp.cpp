@@ -191,6 +191,45 @@ std::string jsonString(std::string_view text) {
     return out + "\"";
 }
 
+ChromiumProcess startChromium(int width, int height, const char* profileTemplate) {
+    std::string profile = profileTemplate;
+    if (::mkdtemp(profile.data()) == nullptr) fail("mkdtemp");
+    int commands[2], answers[2];
+    if (::pipe(commands) != 0 || ::pipe(answers) != 0) fail("pipe");
+    const std::string size = "--window-size=" + std::to_string(width) + "," + std::to_string(height);
+    const std::string dataDir = "--user-data-dir=" + profile;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(commands[0], 3);
+        ::dup2(answers[1], 4);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        for (int fd : {commands[0], commands[1], answers[0], answers[1], null})
+            if (fd > 4) ::close(fd);
+        const char* browser = std::getenv("ZODDLE_CHROMIUM");
+        if (browser == nullptr || *browser == '\0') browser = "chromium";
+        std::vector<std::string> arguments = {browser, "--headless=new", "--remote-debugging-pipe", dataDir, size,
+                                              "--no-first-run", "--no-default-browser-check", "--disable-gpu",
+                                              "--disable-extensions", "--disable-background-networking",
+                                              "--disable-sync", "--disable-component-update",
+                                              "--force-device-scale-factor=1",
+                                              "--disable-features=Translate,MediaRouter,OptimizationHints",
+                                              "--password-store=basic", "--use-mock-keychain"};
+        if (::geteuid() == 0) arguments.push_back("--no-sandbox");  // the sandbox refuses to run as root
+        arguments.push_back("about:blank");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(commands[0]);
+    ::close(answers[1]);
+    ::signal(SIGPIPE, SIG_IGN);
+    return {pid, commands[1], answers[0], profile};
+}
+
 Chromium::Chromium(const std::string& site, int width, int height) {
     // python3's http.server on a port the system picks, this machine only.
     start({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site}, width, height);
@@ -227,44 +266,11 @@ void Chromium::start(const std::vector<std::string>& server, int width, int heig
     }
 
     // The browser, headless, with a profile of its own for this run.
-    char profile[] = "/tmp/zoddle-chromium-XXXXXX";
-    if (::mkdtemp(profile) == nullptr) fail("mkdtemp");
-    profile_ = profile;
-    int commands[2], answers[2];
-    if (::pipe(commands) != 0 || ::pipe(answers) != 0) fail("pipe");
-    const std::string size = "--window-size=" + std::to_string(width) + "," + std::to_string(height);
-    const std::string dataDir = "--user-data-dir=" + profile_;
-    browser_ = ::fork();
-    if (browser_ == 0) {
-        ::dup2(commands[0], 3);
-        ::dup2(answers[1], 4);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        for (int fd : {commands[0], commands[1], answers[0], answers[1], null})
-            if (fd > 4) ::close(fd);
-        const char* browser = std::getenv("ZODDLE_CHROMIUM");
-        if (browser == nullptr || *browser == '\0') browser = "chromium";
-        std::vector<std::string> arguments = {browser, "--headless=new", "--remote-debugging-pipe", dataDir, size,
-                                              "--no-first-run", "--no-default-browser-check", "--disable-gpu",
-                                              "--disable-extensions", "--disable-background-networking",
-                                              "--disable-sync", "--disable-component-update",
-                                              "--force-device-scale-factor=1",
-                                              "--disable-features=Translate,MediaRouter,OptimizationHints",
-                                              "--password-store=basic", "--use-mock-keychain"};
-        if (::geteuid() == 0) arguments.push_back("--no-sandbox");  // the sandbox refuses to run as root
-        arguments.push_back("about:blank");
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(commands[0]);
-    ::close(answers[1]);
-    toBrowser_ = commands[1];
-    fromBrowser_ = answers[0];
-    ::signal(SIGPIPE, SIG_IGN);
+    const ChromiumProcess process = startChromium(width, height, "/tmp/zoddle-chromium-XXXXXX");
+    browser_ = process.pid;
+    toBrowser_ = process.toBrowser;
+    fromBrowser_ = process.fromBrowser;
+    profile_ = process.profile;
 
     const Json targets = callBrowser("Target.getTargets");
     std::string page;

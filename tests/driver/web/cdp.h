@@ -34,6 +34,16 @@ struct Json {
 // text as a JSON string literal, quotes included.
 std::string jsonString(std::string_view text);
 
+// Headless Chromium started with the DevTools protocol on a pipe (commands to toBrowser, answers and
+// events from fromBrowser, each message ending in a NUL), in a new profile folder made from the template
+// (mkdtemp: it ends in XXXXXX) and a window of the given size. ZODDLE_CHROMIUM names another browser.
+struct ChromiumProcess {
+    pid_t pid;
+    int toBrowser, fromBrowser;
+    std::string profile;
+};
+ChromiumProcess startChromium(int width, int height, const char* profileTemplate);
+
 class Chromium {
 public:
     // Serves site on a free port of 127.0.0.1 and starts the browser with one page of the given size.
