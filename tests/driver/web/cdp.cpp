@@ -191,6 +191,21 @@ std::string jsonString(std::string_view text) {
     return out + "\"";
 }
 
+std::string unbase64(std::string_view text) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const auto at = digits.find(c);
+        if (at == std::string::npos) continue;
+        bits = (bits << 6) | static_cast<unsigned>(at);
+        count += 6;
+        if (count >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFFu);
+    }
+    return bytes;
+}
+
 ChromiumProcess startChromium(int width, int height, const char* profileTemplate) {
     std::string profile = profileTemplate;
     if (::mkdtemp(profile.data()) == nullptr) fail("mkdtemp");

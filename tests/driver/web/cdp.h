@@ -33,6 +33,8 @@ struct Json {
 
 // text as a JSON string literal, quotes included.
 std::string jsonString(std::string_view text);
+// The bytes of base64 text, as the protocol sends bodies and screenshots.
+std::string unbase64(std::string_view text);
 
 // Headless Chromium started with the DevTools protocol on a pipe (commands to toBrowser, answers and
 // events from fromBrowser, each message ending in a NUL), in a new profile folder made from the template

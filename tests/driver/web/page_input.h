@@ -106,20 +106,6 @@ inline std::string base64(std::string_view bytes) {
     return out;
 }
 
-inline std::string unbase64(std::string_view text) {
-    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const auto at = digits.find(c);
-        if (at == std::string::npos) continue;
-        bits = (bits << 6) | static_cast<unsigned>(at);
-        count += 6;
-        if (count >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFFu);
-    }
-    return bytes;
-}
 
 // The whole page as a PNG file among the screenshots.
 inline void savePage(Chromium& browser, const std::string& name) {

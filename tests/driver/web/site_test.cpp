@@ -221,20 +221,6 @@ std::string screenshotFolder() {
     return folder == nullptr ? "" : folder;
 }
 
-std::string base64Decode(const std::string& text) {
-    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const auto at = digits.find(c);
-        if (at == std::string::npos) continue;
-        bits = (bits << 6) | static_cast<unsigned>(at);
-        count += 6;
-        if (count >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFFu);
-    }
-    return bytes;
-}
 
 // The page as drawn (PNG, base64), kept as NAME.png for a person to look at when the run keeps pictures.
 std::string screenshot(Chromium& browser, const std::string& name) {
@@ -243,7 +229,7 @@ std::string screenshot(Chromium& browser, const std::string& name) {
     const std::string png = browser.call("Page.captureScreenshot", R"({"format":"png"})")["data"].string;
     if (const std::string folder = screenshotFolder(); !folder.empty()) {
         fs::create_directories(folder);
-        std::ofstream(folder + "/" + name + ".png", std::ios::binary) << base64Decode(png);
+        std::ofstream(folder + "/" + name + ".png", std::ios::binary) << unbase64(png);
     }
     return png;
 }
@@ -794,8 +780,8 @@ TEST(PageFont, DrawsEveryCharacterTheWindowsTheCaptionSetsAndTheMessageBoxesShow
     const std::string cut = drawnIn("\"Zoddle Sans\""), whole = drawnIn("Uncut");
     EXPECT_TRUE(cut == whole) << "the cut font draws otherwise than the uncut one: see site_font_cut and site_font_uncut";
     if (const std::string folder = screenshotFolder(); !folder.empty() && cut != whole) {
-        std::ofstream(folder + "/site_font_cut.png", std::ios::binary) << base64Decode(cut);
-        std::ofstream(folder + "/site_font_uncut.png", std::ios::binary) << base64Decode(whole);
+        std::ofstream(folder + "/site_font_cut.png", std::ios::binary) << unbase64(cut);
+        std::ofstream(folder + "/site_font_uncut.png", std::ios::binary) << unbase64(whole);
     }
     EXPECT_FALSE(cut == drawnIn("monospace")) << "the comparison sees no difference at all";
 }
