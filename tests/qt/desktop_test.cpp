@@ -319,7 +319,10 @@ TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !frameExtents(window).isNull(); }))
         << "no window manager frames " << c.window;
     // The window opened is the active one: its title bar is pictured as such.
-    EXPECT_TRUE(waitUntil([&] { return activeForBoth(window); })) << c.window << " is not the active window";
+    EXPECT_TRUE(waitUntil([&] { return activeForBoth(window); }))
+        << c.window << " is not the active window: for the program " << window->isActiveWindow() << " (its active window "
+        << (QApplication::activeWindow() ? utf8(QApplication::activeWindow()->objectName()) : std::string("none"))
+        << "), for the window manager " << utf8(activeWindowId()) << " (the window is " << std::hex << window->winId() << ")";
     saveShot(titleBar(window), std::string("title-bar-") + c.window);
 
     EXPECT_EQ(xprop(window, "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromUtf8(c.caption)));

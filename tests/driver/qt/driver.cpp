@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QImage>
 #include <QAbstractTextDocumentLayout>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -471,11 +473,37 @@ private:
         QTest::sendKeyEvent(QTest::Release, native, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
+    // What the last input did is done. On a display server, also every window it showed is on the screen
+    // before the next input, as a user acts only on what is there: a window the window manager has not
+    // mapped yet still has its activation to come (Qt asks for it once the window is mapped), and would
+    // take the focus from a window opened after it.
     static void settle() {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+        const QDeadlineTimer deadline(startLimitMs());
+        for (QWidget* window = notOnScreen(); window != nullptr; window = notOnScreen()) {
+            if (deadline.hasExpired())
+                fail("the window '" + utf8(window->windowTitle()) + "' was shown and never came on the screen");
+            QTest::qWait(5);
+        }
+    }
+
+    // A window shown (and not minimized) that the display server does not show yet.
+    static QWidget* notOnScreen() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && !widget->isMinimized() && widget->windowHandle() != nullptr &&
+                !widget->windowHandle()->isExposed())
+                return widget;
+        return nullptr;
+    }
+
+    // How long anything may take before it counts as not done: ZODDLE_START_LIMIT seconds (120).
+    static int startLimitMs() {
+        const char* seconds = std::getenv("ZODDLE_START_LIMIT");
+        return (seconds != nullptr && std::atoi(seconds) > 0 ? std::atoi(seconds) : 120) * 1000;
     }
 
     QWidget* findWindow(std::string_view name) const {
