@@ -3,7 +3,9 @@
 //   ZODDLE_RANDOM_USER_SEEDS=fresh:10 ZODDLE_RANDOM_USER_ACTIONS=10000   (ten fresh seeds, 10,000 each)
 //   ZODDLE_RANDOM_USER_SEEDS=17,42 ZODDLE_RANDOM_USER_ACTIONS=500         (these seeds again)
 // The fixed seeds stop after ZODDLE_RANDOM_USER_SECONDS (90 unless set; 0: no limit) in all, so that a
-// slow backend keeps the test run bounded: it then walks a shorter stretch of the same seeds.
+// slow backend keeps the test run bounded: it then walks a shorter stretch of the same seeds. A test run
+// that must check the same whatever the machine's speed sets ZODDLE_RANDOM_USER_SECONDS=0 and, for a
+// slow backend, ZODDLE_RANDOM_USER_TEST_ACTIONS (the fixed seeds' actions each, 1000 unless set).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,6 +30,8 @@ struct Walk {
 
 Walk walkAsked() {
     Walk walk{{1, 2, 3, 4, 5}, 1000, false};
+    if (const char* actions = std::getenv("ZODDLE_RANDOM_USER_TEST_ACTIONS"); actions && *actions)
+        walk.actionsPerSeed = std::strtoull(actions, nullptr, 10);
     if (const char* actions = std::getenv("ZODDLE_RANDOM_USER_ACTIONS"); actions && *actions) {
         walk.actionsPerSeed = std::strtoull(actions, nullptr, 10);
         walk.soak = true;

@@ -67,7 +67,7 @@ TEST(Page, SaysTheProgramHasEndedAndStartsItAgainFresh) {
     ASSERT_NE(again.type, Json::Type::Null);
     clickAt(browser, again);
     waitFor(browser, "document.readyState === 'complete' && typeof ZoddleDesktop !== 'undefined' && "
-                     "ZoddleDesktop.ready && !document.getElementById('Form1').hidden");
+                     "ZoddleDesktop.ready && !!document.getElementById('Form1') && !document.getElementById('Form1').hidden");
     browser.evaluate("1");
     // A fresh run: the design captions, and no window but the main one made.
     EXPECT_EQ(browser.evaluate("document.getElementById('Form1-title').textContent").string, "Zoddle");

@@ -9,9 +9,15 @@ add_executable(behaviour_web ${ZODDLE_BEHAVIOUR_TESTS}
     driver/web/cdp.cpp driver/web/driver.cpp driver/web/main.cpp)
 target_link_libraries(behaviour_web PRIVATE zoddle_program GTest::gtest ZLIB::ZLIB)
 target_compile_definitions(behaviour_web PRIVATE ZODDLE_WEB_SITE_DEFAULT="${ZODDLE_WEB_SITE}")
-add_test(NAME behaviour_web COMMAND behaviour_web)
-set_tests_properties(behaviour_web PROPERTIES TIMEOUT 600
+# Time limits for a hung test only: a loaded machine with two cores takes several times as long.
+add_test(NAME behaviour_web COMMAND behaviour_web --gtest_filter=-RandomUser.*)
+set_tests_properties(behaviour_web PROPERTIES TIMEOUT 900
     ENVIRONMENT "ZODDLE_SCREENSHOTS=${ZODDLE_WEB_SITE}/screenshots")
+# The random user walks a fixed number of actions however busy the machine: 200 for each of its five seeds
+# (more than the 90 s it had walked before), fewer than on the desktops, where an action is cheaper.
+add_test(NAME random_user_web COMMAND behaviour_web --gtest_filter=RandomUser.*)
+set_tests_properties(random_user_web PROPERTIES TIMEOUT 900
+    ENVIRONMENT "ZODDLE_RANDOM_USER_SECONDS=0;ZODDLE_RANDOM_USER_TEST_ACTIONS=200")
 
 # The site: how it is served, what a first visit fetches, the single file, offline, installable, styled
 # whatever the types, and its font. Servers on 127.0.0.1 only.
@@ -22,5 +28,5 @@ target_compile_definitions(site_web PRIVATE ZODDLE_WEB_SITE_DEFAULT="${ZODDLE_WE
     ZODDLE_SITE_SCRIPTS="${PROJECT_SOURCE_DIR}/toolkit/web/site"
     ZODDLE_TEST_SCRIPTS="${PROJECT_SOURCE_DIR}/tests/driver/web" ZODDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_test(NAME site_web COMMAND site_web)
-set_tests_properties(site_web PROPERTIES TIMEOUT 600
+set_tests_properties(site_web PROPERTIES TIMEOUT 900
     ENVIRONMENT "ZODDLE_SCREENSHOTS=${ZODDLE_WEB_SITE}/screenshots")

@@ -7,17 +7,9 @@ var VERSION = '@VERSION@';
 var FILES = @FILES@;  // [name, digest]
 var CACHE = 'zoddle-' + VERSION;
 
-function keep(cache, mode) {
-  return cache.addAll(FILES.map(function (file) {
-    return new Request(file[0], {integrity: file[1], cache: mode});
-  }));
-}
-
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    // What the visit has just fetched is taken from the browser's own cache, not asked for again; a copy
-    // there that is not the build's is fetched afresh.
-    return keep(cache, 'force-cache').catch(function () { return keep(cache, 'reload'); });
+    return cache.addAll(FILES.map(function (file) { return new Request(file[0], {integrity: file[1]}); }));
   }).then(function () {
     return self.skipWaiting();
   }));
