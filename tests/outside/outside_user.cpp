@@ -583,11 +583,12 @@ void keyChord(std::vector<KeySym> modifiers, KeySym key) {
 
 enum class Do {
     Click, DoubleClick, TwoSlowClicks, MiddleClick, RightClickThenEscape, Wheel, Drag, Key, Type, CopyAll,
-    CloseRequest, AltF4, Minimize, Restore, HoldClipboard, EmptyClipboard, HolderGoes, Count
+    CloseRequest, AltF4, Minimize, Restore, HoldClipboard, EmptyClipboard, HolderGoes, BusyMinimize, Count
 };
 const char* const kDoNames[] = {"click", "double-click", "two slow clicks", "middle click", "right click, Escape",
                                 "wheel", "drag", "key", "type", "Ctrl+A Ctrl+C", "close request", "Alt+F4",
-                                "minimize", "restore", "clipboard held", "clipboard emptied", "holder goes"};
+                                "minimize", "restore", "clipboard held", "clipboard emptied", "holder goes",
+                                "click, restored from the taskbar while the program is busy"};
 
 // Keys a user may press; `model` is the key the model knows, or none for keys it treats by kind.
 enum class Press {
@@ -615,7 +616,7 @@ std::string describe(const Step& s) {
     if (!s.window.empty()) out += " " + s.window;
     switch (s.what) {
         case Do::Click: case Do::DoubleClick: case Do::TwoSlowClicks: case Do::MiddleClick:
-        case Do::RightClickThenEscape: case Do::Wheel:
+        case Do::RightClickThenEscape: case Do::Wheel: case Do::BusyMinimize:
             out += " at " + std::to_string(s.x) + "," + std::to_string(s.y);
             if (s.what == Do::DoubleClick || s.what == Do::TwoSlowClicks) out += " (" + std::to_string(s.gapMs) + " ms)";
             if (s.what == Do::Wheel) out += s.up ? " up" : " down";
@@ -905,6 +906,13 @@ public:
             std::optional<Mismatch> m;
             if (!windows) m = Mismatch{"read from outside", "an answer of the reader", error};
             else m = compareRead(*windows);
+            if (m && tracing) {
+                std::printf("  read at %.1f s: %s: %s;", secondsSince(began), m->field.c_str(), m->actual.c_str());
+                for (const ReadWindow& w : windows ? *windows : std::vector<ReadWindow>{})
+                    std::printf(" [%s%s%s, %zu controls]", w.title.c_str(), w.enabled ? "" : ", disabled",
+                                w.minimized ? ", minimized" : "", w.controls.size());
+                std::printf("\n");
+            }
             if (!m) {
                 ++readings;
                 return std::nullopt;
@@ -1037,6 +1045,7 @@ private:
                 if (afterDoubleClickInText) model_.helpText().selectionPossible = true;
                 break;
             }
+            case Do::BusyMinimize: busyMinimize(s, sx, sy); break;
             case Do::DoubleClick:
             case Do::TwoSlowClicks: {
                 // The server makes the second press its gap after the first: under the interval a
@@ -1318,6 +1327,74 @@ private:
             }
             case Press::Count: break;
         }
+    }
+
+    // A click that minimizes the window (its own Minimize button), and the taskbar giving the window back
+    // while the program is busy: it is kept from running from the moment it asked the window manager to
+    // minimize the window until the window manager shows the window again, as a busy machine may keep
+    // it, so that it sees the window go and come back only afterwards.
+    void busyMinimize(const Step& s, int sx, int sy) {
+        const Window w = windowOf(s.window);
+        static const Atom changeState = XInternAtom(dpy, "WM_CHANGE_STATE", False);
+        XSelectInput(dpy, root, SubstructureNotifyMask);
+        XSelectInput(dpy, w, PropertyChangeMask);
+        XSync(dpy, False);
+        pressAt(sx, sy, 1);
+        clickModel(s, s.x, s.y);
+        auto wmState = [&] {
+            const auto state = property(w, aWmState, aWmState);
+            return state && !state->empty() ? static_cast<long>((*state)[0]) : -1L;
+        };
+        auto awaitState = [&](auto done) {
+            const auto began = Clock::now();
+            while (!done()) {
+                if (secondsSince(began) * 1000 > options_.patienceMs) return false;
+                pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+                poll(&p, 1, 5);
+                pump();
+            }
+            return true;
+        };
+        bool stopped = false;
+        const char* failed = nullptr;
+        if (model_.window(s.window).minimized && pid_ > 0) {
+            // Stopped on the program's request (or, at the latest, as the window manager answers it).
+            const bool asked = awaitState([&] {
+                XEvent e;
+                while (XCheckTypedWindowEvent(dpy, root, ClientMessage, &e))
+                    if (e.xclient.message_type == changeState && e.xclient.window == w) return true;
+                return wmState() == IconicState;
+            });
+            if (asked) stopped = kill(pid_, SIGSTOP) == 0;
+            if (!asked) failed = "the program asked the window manager to minimize it";
+            else if (!awaitState([&] { return wmState() == IconicState; })) failed = "the window manager minimized it";
+            if (!failed) {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = w;
+                e.xclient.message_type = aNetActive;
+                e.xclient.format = 32;
+                e.xclient.data.l[0] = 2;  // as a taskbar asks
+                e.xclient.data.l[1] = CurrentTime;
+                XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+                XFlush(dpy);
+                model_.restore(s.window);
+                XWindowAttributes a;
+                if (!awaitState([&] {
+                        return wmState() == NormalState && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+                    }))
+                    failed = "the window manager gave it back";
+            }
+        }
+        if (stopped) kill(pid_, SIGCONT);
+        XSelectInput(dpy, root, NoEventMask);
+        XSelectInput(dpy, w, NoEventMask);
+        XSync(dpy, False);
+        XEvent e;
+        while (XCheckMaskEvent(dpy, SubstructureNotifyMask | PropertyChangeMask, &e) ||
+               XCheckTypedWindowEvent(dpy, root, ClientMessage, &e) || XCheckTypedWindowEvent(dpy, w, ClientMessage, &e)) {
+        }
+        if (failed) stepFault_ = Mismatch{s.window + ".minimized and given back", failed, "it did not within the patience"};
     }
 
     // A copy the program made of a key sent before another client took or emptied the clipboard, that it
@@ -1860,6 +1937,8 @@ Step pick(const std::vector<std::pair<Step, int>>& options, std::uint64_t& r) {
 //   close FORM              (the window manager's close request)
 //   alt-f4 FORM
 //   key FORM KEY            (KEY as the walk names it: Enter, Space, Tab, Shift+Tab, Escape, ...)
+//   busy-minimize FORM CONTROL  (a click on the control that minimizes the window, and the taskbar giving
+//                           the window back while the program is kept from running: see busyMinimize)
 std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string& error) {
     std::vector<Step> steps;
     std::size_t at = 0;
@@ -1912,6 +1991,11 @@ std::optional<std::vector<Step>> parseRoad(const std::string& text, std::string&
             s.x = area.x + area.width / 2;
             s.y = area.y + area.height / 2;
             s.gapMs = 100;
+        } else if (verb == "busy-minimize" && words.size() == 3 && expectedControl(s.window, words[2]) != nullptr) {
+            const PixelRect area = pixelArea(s.window, *expectedControl(s.window, words[2]));
+            s.what = Do::BusyMinimize;
+            s.x = area.x + area.width / 2;
+            s.y = area.y + area.height / 2;
         } else if (verb == "two-slow-clicks" && words.size() == 3 && expectedControl(s.window, words[2]) != nullptr) {
             const PixelRect area = pixelArea(s.window, *expectedControl(s.window, words[2]));
             s.what = Do::TwoSlowClicks;

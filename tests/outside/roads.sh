@@ -39,6 +39,10 @@ roads=(
     # Another client takes the clipboard, the program copies, and that client goes: the program's copy
     # stays, and pastes.
     "click Form1 Command3; click Form3 Text1; hold-clipboard nuts; copy-all Form3; holder-goes; key Form3 End; key Form3 Ctrl+V; copy-all Form3"
+    # Minimized with its own button and given back from the taskbar while the program is kept from running
+    # (a busy machine): the program must see it on the screen again, and read from outside the window
+    # still has its title; it minimizes again.
+    "busy-minimize Form1 Command5; click Form1 Command4; click Form2 Command1; click Form1 Command5"
     # The clipboard outlives a run of the program, and what the program copied outlives it as the desktop
     # keeps it: under Wine the session keeps the copy, so the next run pastes it; on X11 with no clipboard
     # manager it goes with the program, and the next run pastes nothing. (Two roads, one after the other.)

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include "toolkit/qt/native_window.h"
 #include "toolkit/qt/toolkit.h"
@@ -20,6 +21,17 @@ void NativeWindow::closeEvent(QCloseEvent* event) {
 bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {
     // Sent before the window is mapped, each time it is shown: the window manager frames it by these hints.
     if (watched == this && event->type() == QEvent::Show && !drawsOwnTitleBar()) announceFixedFrame(*this);
+    // The window on the screen is watched too (installing the filter again only moves it to the front).
+    if (watched == this && event->type() == QEvent::Show && windowHandle() != nullptr)
+        windowHandle()->installEventFilter(this);
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // A window on the screen is not minimized. Qt can still take it for minimized, though, if the
+        // window manager gave it back (from the taskbar) before Qt had seen it go: Qt reads the state only
+        // when it gets to the window manager's notice, and then finds it unchanged. A screen reader would
+        // be given the window's icon text for its name, and activation would pass the window over.
+        if (windowHandle()->isExposed() && isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+        return false;
+    }
     if (watched == this && event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) toolkit_.activated(*this);
         return false;
