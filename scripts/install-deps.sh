@@ -8,7 +8,7 @@ what=${1:-all}
 # MS Sans Serif, Tahoma) and the stand-ins of Arial, Times New Roman and Courier New (fonts-liberation2).
 linux=(cmake ninja-build g++ qt6-base-dev libgl-dev libfontconfig-dev libx11-dev libgtest-dev xvfb xauth imagemagick desktop-file-utils appstream dpkg-dev lintian
        strace xdotool clang libclang-rt-14-dev  # the files-and-connections check; the fuzz targets (libFuzzer)
-       libstb-dev devscripts x11-utils libxtst-dev libxfixes-dev  # the PNG writer; hardening-check; xprop for the window class; XTest for the outside random user; new owners of the clipboard
+       libstb-dev devscripts x11-utils libxtst-dev libxi-dev libxfixes-dev  # the PNG writer; hardening-check; xprop for the window class; XTest and XInput for the outside random user; new owners of the clipboard
        dbus-daemon at-spi2-core python3-pyatspi openbox weston qt6-wayland)  # the screen-reader test, on X11 and Wayland
 win32=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-i686-posix googletest wine wine32:i386 fonts-wine fonts-liberation2
        xvfb xauth xdotool openbox libimage-exiftool-perl binutils-mingw-w64-i686 imagemagick
