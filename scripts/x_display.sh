@@ -12,6 +12,9 @@
 #                            starts openbox on DISPLAY (its settings from HOME, as the caller sets it) and
 #                            waits until it manages the screen; its process id is in openbox_pid.
 #   stop_pid PID             ends a process this shell started and waits for it (nothing when PID is "")
+#   within SECONDS COMMAND...
+#                            runs COMMAND every 50 ms until it succeeds (0) or SECONDS have passed (1), for
+#                            what gives no signal of its own; only a failing check waits that long
 #
 # ZODDLE_START_LIMIT (seconds, default 120): how long a start may take before it counts as failed.
 
@@ -75,4 +78,14 @@ stop_pid() {
     [ -n "${1:-}" ] || return 0
     kill "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
+}
+
+within() {
+    local limit=$1
+    shift
+    local until=$(($(date +%s%N) + limit * 1000000000))
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$until" ] || return 1
+        sleep 0.05
+    done
 }

@@ -37,17 +37,6 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Looks at a condition every 100 ms until it holds or the limit (seconds) has passed; only a failing
-# check waits that long. A loaded machine makes Wine slow, not broken.
-within() {
-    local limit=$1
-    shift
-    local until=$(($(date +%s%N) + limit * 1000000000))
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$until" ] || return 1
-        sleep 0.1
-    done
-}
 
 [ -f "$msi" ] || { echo "FAIL: no $msi"; exit 1; }
 if [ -z "${DISPLAY:-}" ]; then

@@ -30,17 +30,6 @@ in_group() {  # the processes still in the group
 main_window_shown() {
     xdotool search --onlyvisible --name '^Zoddle$' >/dev/null 2>&1
 }
-# Looks at a condition every 50 ms until it holds or the limit (seconds) has passed; only a failing
-# check waits that long. A loaded machine makes Wine slow to start and to end, not broken.
-within() {
-    local limit=$1
-    shift
-    local until=$(($(date +%s%N) + limit * 1000000000))
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$until" ] || return 1
-        sleep 0.05
-    done
-}
 group_ended() { [ -z "$(in_group)" ]; }
 main_window_gone() { ! main_window_shown; }
 
