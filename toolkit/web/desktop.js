@@ -83,6 +83,7 @@ var ZoddleDesktop = {
   started: function () {
     this.module = Module;
     this.ready = true;
+    if (typeof ZoddlePage !== 'undefined' && ZoddlePage.started) ZoddlePage.started();
     var self = this;
     setTimeout(this.guard(function () { self.handOver(); }, 'a click made while the program loaded'), 0);
   },

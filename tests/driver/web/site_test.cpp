@@ -510,7 +510,8 @@ TEST(FirstVisit, ShowingTheMainWindowAndOpeningEveryWindowFetchesAtMost60kBCompr
     for (const auto& [id, f] : fetches(events)) {
         if (f.url.rfind("http", 0) != 0) continue;
         // What the worker answered from its cache, or the browser from its own, crossed no network.
-        if (f.fromWorker || f.fromCache) continue;
+        // (A worker's fetch that the browser's cache answered is not always marked so: it carried no bytes.)
+        if (f.fromWorker || f.fromCache || (f.session != browser.pageSession() && f.transferred == 0)) continue;
         const std::string name = f.url.substr(browser.address().size());
         const int status = f.networkStatus != 0 ? f.networkStatus : f.status;
         // A body that came (not a 304 for a copy the browser holds): its bytes as the page uses them.
@@ -568,8 +569,10 @@ TEST(AfterOneVisit, ChromiumOffersToInstallThePage) {
     EXPECT_EQ(errors, "");
 }
 
-// A host that sends a file cut short while the worker fetches it: the worker keeps nothing, and once
-// the host sends the file whole the next visit shows the program and the worker keeps the whole file.
+// A host that sends a file cut short while the worker fetches it (a picture the main window does not
+// show, which only the worker asks for on a first visit): the worker keeps nothing, and once the host
+// sends the file whole the next visit's worker keeps the whole file. A page whose program file comes cut
+// short does not start, and no worker is set up for it.
 TEST(AfterOneVisit, AFileCutShortIsNotKeptAndTheNextVisitGetsItWhole) {
     const fs::path copy = fs::temp_directory_path() / ("zoddle-cut-" + std::to_string(::getpid()));
     fs::remove_all(copy);
@@ -578,9 +581,13 @@ TEST(AfterOneVisit, AFileCutShortIsNotKeptAndTheNextVisitGetsItWhole) {
         fs::path path;
         ~Gone() { fs::remove_all(path); }
     } gone{copy};
-    const std::string whole = readFile(copy / "zoddle.wasm");
-    for (const char* suffix : {".gz", ".br"}) fs::remove(copy / (std::string("zoddle.wasm") + suffix));
-    std::ofstream(copy / "zoddle.wasm", std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    const std::string cutName = "assets/prize_icon_green.ico";
+    const std::string whole = readFile(copy / cutName);
+    const auto sendCut = [&](const std::string& name, const std::string& bytes) {
+        for (const char* suffix : {".gz", ".br"}) fs::remove(copy / (name + suffix));
+        std::ofstream(copy / name, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    };
+    sendCut(cutName, whole);
 
     Chromium browser(siteServer(copy.string()), kWidth, kHeight);
     browser.record(true);
@@ -598,14 +605,30 @@ TEST(AfterOneVisit, AFileCutShortIsNotKeptAndTheNextVisitGetsItWhole) {
             ASSERT_TRUE(browser.waitForEvent("ServiceWorker.workerVersionUpdated", 20s)) << "no service worker came";
     }
     EXPECT_EQ(outcome, "redundant");
+    EXPECT_FALSE(browser.evaluate("caches.keys().then(function (k) { return Promise.all(k.map(function (n) {"
+                                  " return caches.open(n).then(function (c) { return c.keys(); }); })); })"
+                                  ".then(function (l) { return l.some(function (x) { return x.length > 0; }); })")
+                     .boolean)
+        << "the worker kept some files of a version it could not fetch whole";
 
-    std::ofstream(copy / "zoddle.wasm", std::ios::binary | std::ios::trunc) << whole;
+    std::ofstream(copy / cutName, std::ios::binary | std::ios::trunc) << whole;
     ASSERT_NO_FATAL_FAILURE(open(browser, ""));
     ASSERT_TRUE(until(browser, "navigator.serviceWorker.controller !== null")) << "no service worker took the page";
-    EXPECT_EQ(browser.evaluate("caches.match('zoddle.wasm').then(function (r) { return r ? r.arrayBuffer() : null; })"
+    EXPECT_EQ(browser.evaluate("caches.match('" + cutName + "').then(function (r) { return r ? r.arrayBuffer() : null; })"
                                ".then(function (b) { return b ? b.byteLength : -1; })")
                   .number,
               static_cast<double>(whole.size()));
+
+    // The program file cut short: the page says so, and sets up no worker.
+    const std::string wasm = readFile(copy / "zoddle.wasm");
+    sendCut("zoddle.wasm", wasm);
+    Chromium fresh(siteServer(copy.string()), kWidth, kHeight);
+    fresh.record(true);
+    ASSERT_NO_FATAL_FAILURE(open(fresh, fresh.address()));
+    ASSERT_TRUE(until(fresh, "!document.getElementById('fault').hidden")) << "no notice for a program file cut short";
+    ASSERT_TRUE(until(fresh, "document.readyState === 'complete'"));
+    EXPECT_FALSE(fresh.evaluate("navigator.serviceWorker.getRegistration().then(function (r) { return !!r; })").boolean)
+        << "a worker was set up for a page whose program could not start";
 }
 
 // --- Whatever a host sends. ---

@@ -9,7 +9,19 @@ var CACHE = 'zoddle-' + VERSION;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES.map(function (file) { return new Request(file[0], {integrity: file[1]}); }));
+    // What the page has fetched already comes from the browser's cache; a copy there that is not this
+    // version's (its digest differs) is fetched again. Nothing is kept unless every file came whole.
+    return Promise.all(FILES.map(function (file) {
+      var get = function (mode) {
+        return fetch(new Request(file[0], {integrity: file[1], cache: mode})).then(function (response) {
+          if (!response.ok) throw new Error(file[0] + ': ' + response.status);
+          return response;
+        });
+      };
+      return get('force-cache').catch(function () { return get('no-cache'); });
+    })).then(function (responses) {
+      return Promise.all(responses.map(function (response, i) { return cache.put(FILES[i][0], response); }));
+    });
   }).then(function () {
     return self.skipWaiting();
   }));

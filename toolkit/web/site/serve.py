@@ -68,6 +68,10 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     # hold the body back until the browser's delayed acknowledgement of the headers (tens of ms a file).
     disable_nagle_algorithm = True
     quiet = False
+    # The server's name without the version of the Python that runs it.
+    def version_string(self):
+        return "zoddle"
+
     compressed = {}  # (path, mtime_ns) -> gzip bytes, for files that have no copy beside them
     compressed_lock = threading.Lock()
 
