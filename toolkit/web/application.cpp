@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "toolkit/web/bridge.h"
 #include "toolkit/web/native_window.h"
 #include "toolkit/web/toolkit.h"
 
@@ -10,18 +13,19 @@ namespace {
 
 WebToolkit* running = nullptr;
 
-EM_JS(void, connectPage, (), { ZoddleDesktop.module = Module; });
+EM_JS(void, connectPage, (const char* codes), { ZoddleDesktop.connect(Module, JSON.parse(UTF8ToString(codes))); });
 
 }  // namespace
 
 void attachToolkit(WebToolkit& toolkit) {
     running = &toolkit;
-    connectPage();
+    const std::string codes = pageCodes();
+    connectPage(codes.c_str());
 }
 
 }  // namespace zoddle::web
 
-// event: 0 click, 1 double-click, 2 the close box (Event's values). A handler that ends the program
+// event: an Event, as the page numbers it (kPageEvents). A handler that ends the program
 // unwinds here; nothing runs after it. Answers 1 while the handler waits for a message box's OK.
 extern "C" EMSCRIPTEN_KEEPALIVE int zoddle_web_deliver(int slot, int control, int event) {
     if (zoddle::web::running == nullptr) return 0;

@@ -21,6 +21,7 @@ var ZoddleDesktop = {
   failed: false,
   active: -1,
   module: null,
+  codes: null,        // the numbers the program gives keys, its answers to them and events (bridge.h)
   box: null,          // the message box that is up: {veil, ok, close, previous}
   drag: null,         // the window being moved by its title bar: {frame, pointer, x, y, left, top}
 
@@ -78,6 +79,13 @@ var ZoddleDesktop = {
       this.fail('Zoddle has stopped: the program failed as it started.', String(error));
   },
 
+  // Called by the program as it starts, before it makes a window: the numbers it gives keys, its answers
+  // and events (toolkit/web/bridge.h).
+  connect: function (module, codes) {
+    this.module = module;
+    this.codes = codes;
+  },
+
   // Called by the program once the main window is up: from now on input goes to it, the clicks kept
   // while it loaded first.
   started: function () {
@@ -105,7 +113,8 @@ var ZoddleDesktop = {
     this.busy = true;
     var waiting = false;
     try {
-      waiting = this.module['_zoddle_web_deliver'](slot, index, event) === 1;
+      waiting = this.module['_zoddle_web_deliver'](slot, index, this.codes.events[event]) ===
+                this.codes.delivered.awaitsMessageBox;
     } finally {
       this.busy = waiting && !this.failed;
     }
@@ -374,20 +383,21 @@ var ZoddleDesktop = {
   // Tab, Shift+Tab, the arrows, Enter and Escape inside a window are the program's; C++ answers what
   // they do.
   key: function (slot, e) {
-    if (e.ctrlKey || e.altKey || e.metaKey) return;
-    var code = {Tab: 1, Enter: 2, Escape: 3, ArrowLeft: 4, ArrowUp: 5, ArrowRight: 6, ArrowDown: 7}[e.key];
-    if (!code) return;
+    if (e.ctrlKey || e.altKey || e.metaKey || !this.codes) return;
+    var code = this.codes.keys[e.key];
+    if (code === undefined) return;
     var w = this.windows[slot];
     var index = this.indexOf(slot, e.target);
     if (this.busy) { e.preventDefault(); return; }
     var answer = this.module['_zoddle_web_key'](slot, index, code, e.shiftKey ? 1 : 0);
-    var action = answer >> 16, target = (answer & 0xffff) - 1;
-    if (action === 0) return;  // the control's own behaviour
+    var actions = this.codes.actions, shift = this.codes.actionShift;
+    var action = answer >> shift, target = (answer & ((1 << shift) - 1)) - 1;
+    if (action === actions.controlsOwn) return;
     e.preventDefault();
     e.stopPropagation();
-    if (action === 2 && target >= 0) this.focusTarget(w.controls[target]).focus();
-    if (action === 3 && target >= 0) this.deliver(slot, target, 0);
-    if (action === 4 && target >= 0) {
+    if (action === actions.focus && target >= 0) this.focusTarget(w.controls[target]).focus();
+    if (action === actions.click && target >= 0) this.deliver(slot, target, 'click');
+    if (action === actions.select && target >= 0) {
       var input = this.focusTarget(w.controls[target]);
       input.focus();
       input.checked = true;
@@ -439,7 +449,7 @@ var ZoddleDesktop = {
       // The active window's close box, as a desktop has it.
       e.preventDefault();
       var active = this.active >= 0 ? this.windows[this.active] : null;
-      if (active && !active.frame.hidden && !active.frame.inert) this.deliver(this.active, -1, 2);
+      if (active && !active.frame.hidden && !active.frame.inert) this.deliver(this.active, -1, 'close');
       return;
     }
     var outside = target.closest('#desktop .close-box, #taskbar .task');
@@ -476,11 +486,11 @@ var ZoddleDesktop = {
     var slot = +frame.dataset.slot;
     if (target.closest('.close-box')) {
       e.preventDefault();
-      this.deliver(slot, -1, 2);
+      this.deliver(slot, -1, 'close');
       return;
     }
     var control = this.controlOf(slot, target);
-    if (control && control.classList.contains('push')) this.deliver(slot, +control.dataset.index, 0);
+    if (control && control.classList.contains('push')) this.deliver(slot, +control.dataset.index, 'click');
   },
 
   onDoubleClick: function (e) {
@@ -490,7 +500,7 @@ var ZoddleDesktop = {
     if (!frame) return;
     var slot = +frame.dataset.slot;
     var control = this.controlOf(slot, target);
-    if (control && control.classList.contains('picture')) this.deliver(slot, +control.dataset.index, 1);
+    if (control && control.classList.contains('picture')) this.deliver(slot, +control.dataset.index, 'doubleClick');
   },
 
   // A press brings its window to the front. On anything that takes no focus (title bar, label, frame,
@@ -628,7 +638,7 @@ var ZoddleDesktop = {
     if (box.previous && box.previous.isConnected && box.previous.focus) box.previous.focus();
     var waiting = false;
     try {
-      waiting = this.module['_zoddle_web_resume']() === 1;
+      waiting = this.module['_zoddle_web_resume']() === this.codes.delivered.awaitsMessageBox;
     } finally {
       this.busy = waiting && !this.failed;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/keyboard_rules.h"
+#include "toolkit/web/bridge.h"
 #include "toolkit/web/controls.h"
 #include "toolkit/web/markup.h"
 #include "toolkit/web/pictures.h"
@@ -38,32 +39,6 @@ EM_JS(void, focusControl, (int slot, int index), {
 EM_JS(void, setDefaultLooks, (int slot, const int* looks, int count), {
     ZoddleDesktop.setDefaultLooks(slot, Array.from(HEAP32.subarray(looks >> 2, (looks >> 2) + count)));
 });
-
-// The number desktop.js reads: (action << 16) | (control + 1), the actions numbered as the page does.
-int answer(KeyOutcome outcome) {
-    int action = 0;
-    switch (outcome.action) {
-        case KeyAction::ControlsOwn: action = 0; break;
-        case KeyAction::Swallow: action = 1; break;
-        case KeyAction::Focus: action = 2; break;
-        case KeyAction::Click: action = 3; break;
-        case KeyAction::Select: action = 4; break;
-    }
-    return (action << 16) | (outcome.control + 1);
-}
-
-Key keyOf(int key) {
-    switch (static_cast<PageKey>(key)) {
-        case PageKey::Tab: return Key::Tab;
-        case PageKey::Enter: return Key::Enter;
-        case PageKey::Escape: return Key::Escape;
-        case PageKey::Left: return Key::Left;
-        case PageKey::Up: return Key::Up;
-        case PageKey::Right: return Key::Right;
-        case PageKey::Down: return Key::Down;
-    }
-    return Key::Other;
-}
 
 }  // namespace
 
@@ -127,8 +102,8 @@ int NativeWindow::checkMark(int index) const {
 }
 
 int NativeWindow::keyAction(int index, int key, bool shift) const {
-    return answer(keyOutcome(description_, index, {.key = keyOf(key), .shift = shift},
-                             [this](int i) { return stateOf(i); }));
+    return pageAnswer(keyOutcome(description_, index, {.key = keyNamed(key), .shift = shift},
+                                 [this](int i) { return stateOf(i); }));
 }
 
 }  // namespace zoddle::web

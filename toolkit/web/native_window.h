@@ -10,10 +10,6 @@
 
 namespace zoddle::web {
 
-// The keys as the page numbers them; keyAction answers (action << 16) | (control + 1), the action
-// numbered 0 the control's own, 1 nothing, 2 focus, 3 click, 4 select.
-enum class PageKey { Tab = 1, Enter = 2, Escape = 3, Left = 4, Up = 5, Right = 6, Down = 7 };
-
 class NativeWindow {
 public:
     NativeWindow(int slot, const WindowDescription& description);
@@ -34,7 +30,8 @@ public:
     void setControlVisible(int index, bool visible);
     int checkMark(int index) const;  // a check box's or option button's: kUnchecked, kChecked or kGrayed
 
-    // Tab, Shift+Tab, the arrows, Enter and Escape on a control (-1: on the window itself).
+    // Tab, Shift+Tab, the arrows, Enter and Escape on a control (-1: on the window itself): key is a Key
+    // as the page numbers it, the answer pageAnswer's (toolkit/web/bridge.h).
     int keyAction(int index, int key, bool shift) const;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "toolkit/web/bridge.h"
 #include "toolkit/web/handler_run.h"
 #include "toolkit/window_instances.h"
 
@@ -23,9 +24,7 @@ public:
     explicit WebToolkit(const WindowRegistry& registry);
     ~WebToolkit() override;
 
-    // What deliverFromPage and resume answer: the handler has run to its end (or ended the program), or
-    // it waits for the user to dismiss the message box it put up.
-    enum class Delivered { Done = 0, AwaitsMessageBox = 1 };
+    using Delivered = web::Delivered;  // what deliverFromPage and resume answer
 
     // Runs the handler of a user's click, double-click or close box.
     Delivered deliverFromPage(int slot, int control, Event event);
