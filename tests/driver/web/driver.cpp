@@ -1,8 +1,6 @@
 // The browser driver: the page runs in headless Chromium, and every input is real browser input sent
 // over the DevTools protocol (Input.dispatchMouseEvent and Input.dispatchKeyEvent at the places the
 // elements are drawn). What a user sees is read from the page as laid out, and pixels from screenshots.
-#include <zlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "assets/tools/png_file.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/web/cdp.h"
 #include "tests/driver/web/web_driver.h"
@@ -49,75 +48,24 @@ std::string base64Decode(std::string_view text) {
     return out;
 }
 
-std::uint32_t readBig(const std::string& data, std::size_t at) {
-    return (static_cast<std::uint32_t>(static_cast<unsigned char>(data[at])) << 24) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 1])) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 2])) << 8) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 3]));
-}
-
 struct Image {
     int width = 0, height = 0;
     std::vector<std::uint32_t> argb;
     std::uint32_t at(int x, int y) const { return argb[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// The browser's screenshots: 8-bit RGB or RGBA, not interlaced.
+// The browser's screenshots, decoded by stb.
 Image decodePng(const std::string& png) {
-    if (png.size() < 8 || png.compare(1, 3, "PNG") != 0) fail("not a PNG");
+    const png::Decoded decoded = png::decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+    if (decoded.width == 0) fail("not a PNG the decoder can read");
     Image image;
-    int colorType = 0;
-    std::string compressed;
-    for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::uint32_t length = readBig(png, at);
-        const std::string type = png.substr(at + 4, 4);
-        if (type == "IHDR") {
-            image.width = static_cast<int>(readBig(png, at + 8));
-            image.height = static_cast<int>(readBig(png, at + 12));
-            colorType = static_cast<unsigned char>(png[at + 17]);
-            if (png[at + 16] != 8 || png[at + 20] != 0 || (colorType != 2 && colorType != 6))
-                fail("unexpected PNG format");
-        }
-        if (type == "IDAT") compressed += png.substr(at + 8, length);
-        at += 12 + length;
-    }
-    const int channels = colorType == 6 ? 4 : 3;
-    const std::size_t stride = static_cast<std::size_t>(image.width * channels);
-    std::vector<unsigned char> raw((stride + 1) * static_cast<std::size_t>(image.height));
-    uLongf size = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(compressed.data()),
-                   static_cast<uLong>(compressed.size())) != Z_OK)
-        fail("PNG data broken");
-    std::vector<unsigned char> previous(stride, 0), row(stride);
+    image.width = decoded.width;
+    image.height = decoded.height;
     image.argb.resize(static_cast<std::size_t>(image.width * image.height));
-    for (int y = 0; y < image.height; ++y) {
-        const unsigned char* line = raw.data() + static_cast<std::size_t>(y) * (stride + 1);
-        const int filter = line[0];
-        for (std::size_t i = 0; i < stride; ++i) {
-            const int a = i >= static_cast<std::size_t>(channels) ? row[i - static_cast<std::size_t>(channels)] : 0;
-            const int b = previous[i];
-            const int c = i >= static_cast<std::size_t>(channels) ? previous[i - static_cast<std::size_t>(channels)] : 0;
-            int predicted = 0;
-            switch (filter) {
-                case 1: predicted = a; break;
-                case 2: predicted = b; break;
-                case 3: predicted = (a + b) / 2; break;
-                case 4: {
-                    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-                    predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-                    break;
-                }
-                default: break;
-            }
-            row[i] = static_cast<unsigned char>(line[1 + i] + predicted);
-        }
-        for (int x = 0; x < image.width; ++x) {
-            const unsigned char* p = row.data() + static_cast<std::size_t>(x * channels);
-            const std::uint32_t alpha = channels == 4 ? p[3] : 255u;
-            image.argb[static_cast<std::size_t>(y * image.width + x)] =
-                (alpha << 24) | (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
-        }
-        previous = row;
+    for (std::size_t i = 0; i < image.argb.size(); ++i) {
+        const std::uint8_t* p = decoded.rgba.data() + i * 4;
+        image.argb[i] = (static_cast<std::uint32_t>(p[3]) << 24) | (static_cast<std::uint32_t>(p[0]) << 16) |
+                        (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
     }
     return image;
 }

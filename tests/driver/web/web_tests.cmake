@@ -7,7 +7,7 @@ zoddle_embed_texts(${CMAKE_BINARY_DIR}/generated/web/probe.h kProbeScript tests/
 add_executable(behaviour_web ${ZODDLE_BEHAVIOUR_TESTS}
     driver/web/accessibility_test.cpp driver/web/page_test.cpp driver/web/start_test.cpp driver/web/keyboard_test.cpp
     driver/web/cdp.cpp driver/web/driver.cpp driver/web/main.cpp)
-target_link_libraries(behaviour_web PRIVATE zoddle_program GTest::gtest ZLIB::ZLIB)
+target_link_libraries(behaviour_web PRIVATE zoddle_program zoddle_png GTest::gtest)
 target_compile_definitions(behaviour_web PRIVATE ZODDLE_WEB_SITE_DEFAULT="${ZODDLE_WEB_SITE}")
 # Time limits for a hung test only: a loaded machine with two cores takes several times as long.
 add_test(NAME behaviour_web COMMAND behaviour_web --gtest_filter=-RandomUser.*)
