@@ -1,11 +1,11 @@
-# The pictures the program stores, read from their table, assets/pictures.def (which the code and the
+# The pictures the program stores, read from their table, toolkit/pictures.def (which the code and the
 # Windows resource script read too):
 #   zoddle_read_pictures(<prefix>)
 # sets, as paths from the repository root, <prefix>_icons (the icon files every build shows),
 # <prefix>_metafiles (the files stored as they are: the portrait) and <prefix>_windows_files (what the
 # Windows resources hold). The build configures again when the table changes.
 function(zoddle_read_pictures prefix)
-    set(table ${PROJECT_SOURCE_DIR}/assets/pictures.def)
+    set(table ${PROJECT_SOURCE_DIR}/toolkit/pictures.def)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
     file(STRINGS ${table} rows REGEX "^ZODDLE_PICTURE")
     set(icons)

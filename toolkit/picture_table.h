@@ -1,4 +1,4 @@
-// The pictures stored with the program, as the code reads them: the rows of assets/pictures.def, which
+// The pictures stored with the program, as the code reads them: the rows of toolkit/pictures.def, which
 // the Windows resource script and the build read too. Plain data, for every backend.
 #pragma once
 
@@ -21,7 +21,7 @@ struct PictureRow {
 inline constexpr std::array kPictureRows{
 #define ZODDLE_PICTURE(picture, kind, file, windowsFile, resourceId, name) \
     PictureRow{Picture::picture, std::string_view(#kind) == "ICON", file, windowsFile, resourceId, name},
-#include "assets/pictures.def"
+#include "toolkit/pictures.def"
 #undef ZODDLE_PICTURE
 };
 

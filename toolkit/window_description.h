@@ -15,11 +15,11 @@ inline constexpr Twips kTwipsPerPixelAt96Dpi = 15;
 
 enum class ControlKind { PushButton, Label, Frame, PictureBox, TextBox, OptionButton, CheckBox };
 
-// The pictures stored with the program, one for each row of assets/pictures.def (None: no picture).
+// The pictures stored with the program, one for each row of toolkit/pictures.def (None: no picture).
 enum class Picture {
     None,
 #define ZODDLE_PICTURE(picture, ...) picture,
-#include "assets/pictures.def"
+#include "toolkit/pictures.def"
 #undef ZODDLE_PICTURE
 };
 
