@@ -8,6 +8,7 @@
 
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/steps.h"
+#include "tests/model/user_model.h"
 
 namespace zoddle::testing {
 namespace {
@@ -19,22 +20,25 @@ std::vector<std::string> mainCaptions(Driver& d) {
     return captions;
 }
 
-// Title, then Command1 to Command6, as a user reads them after OK.
+// Each language option, and what a user reads after OK, from the model: the title, then Command1 to
+// Command6.
 struct Language {
-    const char* name;
-    const char* option;
+    std::string name;
+    std::string option;
     std::vector<std::string> captions;
 };
 
-const Language kLanguages[] = {
-    {"English", "Option1", {"Zoddle", "Zoddle", "Quit", "Help", "About", "Minimize", "Options"}},
-    {"Spanish", "Option2", {"Zoddito", "Zoddito", "Salido", "Ayuda", "Sobre", "Haga Peque\u00f1o", "Opciones"}},
-    {"German", "Option3", {"Zoddelmann", "Zoddelmann", "Beendet", "\u00dcber", "Herabsetzen", "Hilfe", "Optionen"}},
-    {"French", "Option4", {"Zoddeau", "Zoddeau", "Quitt\u00e9", "Au sujet de", "Rendez Petit", "Aide", "Options"}},
-    {"Italian", "Option5", {"Zoddolino", "Zoddolino", "Rinunciato", "Aiuto", "Circa", "Minimizzano", "Opzioni"}},
-    {"Spanglish", "Option6",
-     {"Zoddlerama", "Zoddlerama", "El Quit", "Los Help", "El About", "El Minimizo", "Los Opcions"}},
-};
+std::vector<Language> languages() {
+    std::vector<Language> all;
+    int option = 1;
+    for (const model::CaptionSet& set : model::captionSets()) {
+        Language language{std::string(set.language), "Option" + std::to_string(option++), {std::string(set.title)}};
+        for (std::string_view button : set.buttons) language.captions.emplace_back(button);
+        all.push_back(std::move(language));
+    }
+    return all;
+}
+const std::vector<Language> kLanguages = languages();
 
 class EachLanguage : public ::testing::TestWithParam<Language> {};
 

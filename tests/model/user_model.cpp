@@ -51,19 +51,14 @@ const std::vector<std::string_view> kTabOrder[6] = {
      "Picture8", "Picture2", "Picture1"},
 };
 
-// The title and Command1..Command6 after OK, per language (Option1..Option6).
-struct Captions {
-    const char* title;
-    std::array<const char*, 6> buttons;
-};
-const Captions kLanguages[6] = {
-    {"Zoddle", {"Zoddle", "Quit", "Help", "About", "Minimize", "Options"}},
-    {"Zoddito", {"Zoddito", "Salido", "Ayuda", "Sobre", "Haga Peque\u00f1o", "Opciones"}},
-    {"Zoddelmann", {"Zoddelmann", "Beendet", "\u00dcber", "Herabsetzen", "Hilfe", "Optionen"}},
-    {"Zoddeau", {"Zoddeau", "Quitt\u00e9", "Au sujet de", "Rendez Petit", "Aide", "Options"}},
-    {"Zoddolino", {"Zoddolino", "Rinunciato", "Aiuto", "Circa", "Minimizzano", "Opzioni"}},
-    {"Zoddlerama", {"Zoddlerama", "El Quit", "Los Help", "El About", "El Minimizo", "Los Opcions"}},
-};
+const std::array<CaptionSet, 6> kLanguages = {{
+    {"English", "Zoddle", {"Zoddle", "Quit", "Help", "About", "Minimize", "Options"}},
+    {"Spanish", "Zoddito", {"Zoddito", "Salido", "Ayuda", "Sobre", "Haga Peque\u00f1o", "Opciones"}},
+    {"German", "Zoddelmann", {"Zoddelmann", "Beendet", "\u00dcber", "Herabsetzen", "Hilfe", "Optionen"}},
+    {"French", "Zoddeau", {"Zoddeau", "Quitt\u00e9", "Au sujet de", "Rendez Petit", "Aide", "Options"}},
+    {"Italian", "Zoddolino", {"Zoddolino", "Rinunciato", "Aiuto", "Circa", "Minimizzano", "Opzioni"}},
+    {"Spanglish", "Zoddlerama", {"Zoddlerama", "El Quit", "Los Help", "El About", "El Minimizo", "Los Opcions"}},
+}};
 
 bool is(std::string_view window, std::string_view control, std::string_view w, std::string_view c) {
     return window == w && control == c;
@@ -74,6 +69,10 @@ int numberIn(std::string_view control) {  // "Option4" -> 4
 }
 
 }  // namespace
+
+const std::array<CaptionSet, 6>& captionSets() {
+    return kLanguages;
+}
 
 int windowIndex(std::string_view window) {
     for (std::size_t i = 0; i < kWindows.size(); ++i)
@@ -95,8 +94,8 @@ std::optional<Kind> kindOf(std::string_view window, std::string_view control) {
 void UserModel::start() {
     ended_ = false;
     windows_ = {};
-    title_ = kLanguages[0].title;
-    for (std::size_t i = 0; i < 6; ++i) captions_[i] = kLanguages[0].buttons[i];
+    title_ = std::string(kLanguages[0].title);
+    for (std::size_t i = 0; i < 6; ++i) captions_[i] = std::string(kLanguages[0].buttons[i]);
     language_ = 1;
     checks_ = {0, 1, 0};
     help_ = TextBoxState{std::string(kHelpText)};
@@ -160,9 +159,9 @@ bool UserModel::programWorkEnds() {
 }
 
 void UserModel::writeLanguage() {
-    const Captions& set = kLanguages[language_ - 1];
-    title_ = set.title;
-    for (std::size_t i = 0; i < 6; ++i) captions_[i] = set.buttons[i];
+    const CaptionSet& set = kLanguages[static_cast<std::size_t>(language_ - 1)];
+    title_ = std::string(set.title);
+    for (std::size_t i = 0; i < 6; ++i) captions_[i] = std::string(set.buttons[i]);
     if (checks_[1] == 0) captions_.fill("Quit");
 }
 

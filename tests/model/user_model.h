@@ -62,6 +62,16 @@ struct ExpectedBox {
     std::string text;
 };
 
+// What OK on the Options window writes onto the main window for each language option (Option1 to
+// Option6, in that order): the title, then the captions of Command1 to Command6. The one place on the
+// test side that states them.
+struct CaptionSet {
+    std::string_view language;
+    std::string_view title;
+    std::array<std::string_view, 6> buttons;
+};
+const std::array<CaptionSet, 6>& captionSets();
+
 class UserModel {
 public:
     UserModel() { start(); }
