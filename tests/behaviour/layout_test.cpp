@@ -1,5 +1,5 @@
-// Every window as drawn: where it stands, what its title bar offers, every control at its place and
-// size, every caption whole in the font the backend really uses, and the pictures.
+// Every window as drawn: the tables hold together, what its title bar offers, every caption whole in
+// the font the backend really uses, and the pictures.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +8,7 @@
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
+#include "tests/model/expected_view.h"
 
 namespace zoddle::testing {
 namespace {
@@ -49,30 +50,22 @@ TEST(Tables, NamesUniqueContainersAreFramesAndHoldTheirControls) {
 
 class EveryWindow : public ::testing::TestWithParam<std::string_view> {};
 
-TEST_P(EveryWindow, StandsWhereItsTablePutsItWithAFixedBorderAndNoMinimizeOrMaximizeBox) {
+// Where each window stands and what it shows are checked against the model in expected_view_test.cpp;
+// here what the window manager is told and what the font makes of the captions.
+TEST_P(EveryWindow, HasAFixedBorderAndNoMinimizeOrMaximizeBox) {
     Driver& d = driver();
-    const WindowDescription& window = describe(GetParam());
     openByClicking(d, GetParam());
     ASSERT_TRUE(d.visible(GetParam()));
-    EXPECT_EQ(d.caption(GetParam()), window.caption);
-    const Rect client = d.clientArea(GetParam());
-    EXPECT_EQ(client.width, twipsToPixels(window.width));
-    EXPECT_EQ(client.height, twipsToPixels(window.height));
-    EXPECT_EQ(client.x, twipsToPixels(window.left));
-    EXPECT_EQ(client.y, twipsToPixels(window.top));
     EXPECT_FALSE(d.hasMinimizeBox(GetParam()));
     EXPECT_FALSE(d.hasMaximizeBox(GetParam()));
     EXPECT_FALSE(d.resizable(GetParam()));
-    EXPECT_EQ(d.inTaskbar(GetParam()), window.showInTaskbar);
 }
 
-TEST_P(EveryWindow, EveryControlAtItsPlaceAndSizeWithItsCaptionWhole) {
+TEST_P(EveryWindow, EveryCaptionWholeInTheFontTheBackendUses) {
     Driver& d = driver();
-    const WindowDescription& window = describe(GetParam());
     openByClicking(d, GetParam());
-    for (const ControlDescription& control : window.controls) {
+    for (const model::ExpectedControl& control : model::expectedWindow(GetParam()).controls) {
         SCOPED_TRACE(std::string(GetParam()) + "." + std::string(control.name));
-        EXPECT_EQ(d.controlArea(GetParam(), control.name), expectedArea(window, control));
         EXPECT_EQ(d.fitProblem(GetParam(), control.name), "");
     }
     keepScreenshot(d, GetParam(), GetParam());
@@ -84,8 +77,8 @@ TEST_P(EveryWindow, ShowsTheAppIconAndEveryPictureFromItsTopLeftCorner) {
     // The logo's background is transparent; the glyph covers the centre.
     EXPECT_EQ(d.iconPixel(GetParam(), 0, 0) >> 24, 0u);
     EXPECT_EQ(d.iconPixel(GetParam(), 16, 16) >> 24, 255u);
-    for (const ControlDescription& control : describe(GetParam()).controls) {
-        if (control.kind != ControlKind::PictureBox || control.picture == Picture::None) continue;
+    for (const model::ExpectedControl& control : model::expectedWindow(GetParam()).controls) {
+        if (control.kind != model::Kind::PictureBox || control.picture == model::Shown::Blank) continue;
         if (!d.visible(GetParam(), control.name)) continue;
         SCOPED_TRACE(std::string(control.name));
         EXPECT_GT(d.inkedPixels(GetParam(), control.name), 200) << "picture missing";
