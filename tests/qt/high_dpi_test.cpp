@@ -14,6 +14,7 @@
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
+#include "tests/model/expected_view.h"
 #include "tests/qt/qt_widgets.h"
 #include "toolkit/qt/controls.h"
 #include "toolkit/window_description.h"
@@ -44,20 +45,21 @@ protected:
 TEST_P(HighDpi, EveryWindowKeepsItsLayoutInProportionAndEveryCaptionFits) {
     Driver& d = driver();
     const std::string_view window = GetParam();
-    const WindowDescription& description = describe(window);
+    const model::ExpectedWindow& expected = model::expectedWindow(window);
     openByClicking(d, window);
     QWidget* top = windowWidget(window);
     ASSERT_NE(top, nullptr);
     // The scale factor really reached the window: otherwise the rest proves nothing.
     ASSERT_DOUBLE_EQ(top->devicePixelRatioF(), scale_);
 
-    // In logical pixels nothing moves: the client area and every control stand where the table says.
+    // In logical pixels nothing moves: the client area and every control stand where the model says.
     const Rect client = d.clientArea(window);
-    EXPECT_EQ(client.width, twipsToPixels(description.width));
-    EXPECT_EQ(client.height, twipsToPixels(description.height));
-    for (const ControlDescription& control : description.controls) {
+    EXPECT_EQ(client.width, model::pixels(expected.width));
+    EXPECT_EQ(client.height, model::pixels(expected.height));
+    for (const model::ExpectedControl& control : expected.controls) {
         SCOPED_TRACE(std::string(window) + "." + std::string(control.name));
-        EXPECT_EQ(d.controlArea(window, control.name), expectedArea(description, control));
+        const model::PixelRect area = model::pixelArea(window, control);
+        EXPECT_EQ(d.controlArea(window, control.name), (Rect{area.x, area.y, area.width, area.height}));
         EXPECT_EQ(d.fitProblem(window, control.name), "");
     }
 
@@ -66,7 +68,7 @@ TEST_P(HighDpi, EveryWindowKeepsItsLayoutInProportionAndEveryCaptionFits) {
     EXPECT_DOUBLE_EQ(grab.devicePixelRatio(), scale_);
     EXPECT_NEAR(grab.width(), client.width * scale_, 1.0);
     EXPECT_NEAR(grab.height(), client.height * scale_, 1.0);
-    for (const ControlDescription& control : description.controls) {
+    for (const model::ExpectedControl& control : expected.controls) {
         QWidget* widget = controlWidget(window, control.name);
         if (widget == nullptr || !widget->isVisible()) continue;
         SCOPED_TRACE(std::string(window) + "." + std::string(control.name));
