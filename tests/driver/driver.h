@@ -40,6 +40,8 @@ public:
     // Input, through the toolkit's own event path.
     virtual void click(std::string_view window, std::string_view control) = 0;
     virtual void doubleClick(std::string_view window, std::string_view control) = 0;
+    // The same with the right mouse button, which double-clicks nothing.
+    virtual void rightDoubleClick(std::string_view window, std::string_view control) = 0;
     virtual void press(std::string_view window, Key key) = 0;               // to the focused control
     virtual void type(std::string_view window, std::string_view text) = 0;  // typed into the focused control
     virtual void paste(std::string_view window, std::string_view text) = 0; // Ctrl+V with text on the clipboard

@@ -238,6 +238,33 @@ INSTANTIATE_TEST_SUITE_P(
     byCaseName);
 
 // ---------------------------------------------------------------------------------------------------
+// The real pointer's double-click on About's corner: the right button's leaves the pictures as they are,
+// the left button's swaps them.
+
+void doubleClickAt(QPoint global, const char* button) {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("50"), QString::fromLatin1(button)});
+}
+
+TEST(RealPointer, OnlyTheLeftButtonDoubleClicksAboutsCorner) {
+    Driver& d = driver();
+    openByClicking(d, "Form2");
+    QWidget* about = windowWidget("Form2");
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(about); }));
+    QWidget* corner = controlWidget("Form2", "Picture2");
+    const QPoint centre = corner->mapToGlobal(corner->rect().center());
+    doubleClickAt(centre, "3");
+    caughtUp();
+    EXPECT_TRUE(d.visible("Form2", "Picture2")) << "the right button's double-click swapped the pictures";
+    doubleClickAt(centre, "1");
+    EXPECT_TRUE(waitUntil([&] { return !d.visible("Form2", "Picture2"); }))
+        << "the left button's double-click did not reach the picture";
+    EXPECT_TRUE(d.visible("Form2", "Picture1"));
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Every window has a fixed single border and a title bar with its caption and the close box alone: no
 // minimize box, no maximize box, no resizing. What the window asks for is read back from the X server by
 // another client, as a window manager reads it; what the window manager grants, from its answer there.

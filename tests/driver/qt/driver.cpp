@@ -78,6 +78,12 @@ public:
         settle();
     }
 
+    void rightDoubleClick(std::string_view window, std::string_view control) override {
+        QWidget* widget = controlWidget(window, control);
+        QTest::mouseDClick(nativeWindow(widget), Qt::RightButton, {}, centreInWindow(widget));
+        settle();
+    }
+
     void press(std::string_view window, Key key) override {
         QWindow* native = nativeWindow(windowWidget(window));
         switch (key) {

@@ -171,6 +171,14 @@ public:
         afterInput();
     }
 
+    void rightDoubleClick(std::string_view window, std::string_view control) override {
+        const Json at = aim(window, control);
+        if (at["covered"].boolean) return;
+        mouse(at["x"].number, at["y"].number, 1, "right");
+        mouse(at["x"].number, at["y"].number, 2, "right");
+        afterInput();
+    }
+
     void press(std::string_view window, Key key) override {
         if (!keyboardIn(window)) return;
         switch (key) {
@@ -380,14 +388,16 @@ private:
         return browser().evaluate(isActive).boolean;
     }
 
-    void mouse(double x, double y, int clicks) {
+    // button: "left" or "right" (the buttons held while it is down: 1, 2).
+    void mouse(double x, double y, int clicks, const std::string& button = "left") {
         const std::string at = "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y);
+        const std::string held = button == "left" ? "1" : "2";
         browser().call("Input.dispatchMouseEvent", "{\"type\":\"mouseMoved\"," + at + "}");
-        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mousePressed\"," + at +
-                                                       ",\"button\":\"left\",\"buttons\":1,\"clickCount\":" +
+        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mousePressed\"," + at + ",\"button\":\"" + button +
+                                                       "\",\"buttons\":" + held + ",\"clickCount\":" +
                                                        std::to_string(clicks) + "}");
-        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mouseReleased\"," + at +
-                                                       ",\"button\":\"left\",\"buttons\":0,\"clickCount\":" +
+        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mouseReleased\"," + at + ",\"button\":\"" + button +
+                                                       "\",\"buttons\":0,\"clickCount\":" +
                                                        std::to_string(clicks) + "}");
     }
 

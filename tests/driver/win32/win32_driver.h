@@ -41,6 +41,7 @@ public:
     void start() override;
     void click(std::string_view window, std::string_view control) override;
     void doubleClick(std::string_view window, std::string_view control) override;
+    void rightDoubleClick(std::string_view window, std::string_view control) override;
     void press(std::string_view window, Key key) override;
     void type(std::string_view window, std::string_view text) override;
     void paste(std::string_view window, std::string_view text) override;
