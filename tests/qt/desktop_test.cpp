@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/behaviour/cases.h"
+#include "tests/behaviour/drawn_look.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
 #include "tests/qt/qt_widgets.h"
@@ -236,6 +237,31 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Orvel", "Form6", "Form6", "Command3", "Orvel", "No comment."},
         TitleCase{"Dorl", "Form6", "Form6", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
     byCaseName);
+
+// ---------------------------------------------------------------------------------------------------
+// What the X server shows of each window, read from the root window once the window manager has framed
+// and activated it: every control's background, its text's alignment and its border as the model says.
+
+class DrawnOnTheScreen : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(DrawnOnTheScreen, EveryControlWithItsColourAlignmentAndBorder) {
+    Driver& d = driver();
+    openByClicking(d, GetParam());
+    QWidget* window = windowWidget(GetParam());
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(window); }));
+    caughtUp();
+    const ScreenPixels shot = d.clientOnScreen(GetParam());
+    ASSERT_EQ(shot.width, model::pixels(model::expectedWindow(GetParam()).width));
+    QImage image(shot.width, shot.height, QImage::Format_RGB32);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) image.setPixel(x, y, 0xFF000000u | shot.at(x, y));
+    saveShot(image, "on-screen-" + std::string(GetParam()));
+    for (const std::string& problem :
+         drawn::problems(GetParam(), shot, [&](std::string_view control) { return d.visible(GetParam(), control); }))
+        ADD_FAILURE() << GetParam() << "." << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DrawnOnTheScreen, ::testing::ValuesIn(kAllWindows), byCaseName);
 
 // ---------------------------------------------------------------------------------------------------
 // The real pointer's double-click on About's corner: the right button's leaves the pictures as they are,

@@ -350,6 +350,16 @@ public:
     std::string fitProblem(std::string_view window, std::string_view control) override {
         return browser().evaluate("__probe.fit(" + js(window) + ", " + js(control) + ")").string;
     }
+    // Chromium's own picture of the page (Page.captureScreenshot), where the window's client area lies.
+    ScreenPixels clientOnScreen(std::string_view window) override {
+        const Json area = browser().evaluate("__probe.clientRect(" + js(window) + ")");
+        const Image shot = decodePng(capture(area));
+        ScreenPixels pixels{shot.width, shot.height, {}};
+        pixels.rgb.reserve(shot.argb.size());
+        for (std::uint32_t argb : shot.argb) pixels.rgb.push_back(argb & 0xFFFFFFu);
+        return pixels;
+    }
+
     void screenshot(std::string_view window, const std::string& path) override {
         const Json area = browser().evaluate("__probe.rect(__probe.win(" + js(window) + "))");
         std::ofstream(path, std::ios::binary) << capture(area);

@@ -34,6 +34,25 @@ unsigned Win32Driver::iconPixel(std::string_view window, int x, int y) {
     return (transparent ? 0u : 0xFF000000u) | colour.at(x, y);
 }
 
+// Read from the screen's device context, not the window's: under Wine that is the X server's picture of
+// the desktop where the client area lies.
+ScreenPixels Win32Driver::clientOnScreen(std::string_view window) {
+    HWND handle = nativeWindow(window).handle();
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    settle();
+    GdiFlush();
+    RECT client;
+    GetClientRect(handle, &client);
+    POINT origin{0, 0};
+    ClientToScreen(handle, &origin);
+    const Capture shot = capture(client.right, client.bottom, [&](HDC memory) {
+        HDC screen = GetDC(nullptr);
+        BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    });
+    return {shot.width, shot.height, std::vector<unsigned>(shot.pixels.begin(), shot.pixels.end())};
+}
+
 void Win32Driver::screenshot(std::string_view window, const std::string& path) {
     HWND handle = nativeWindow(window).handle();
     RECT outer;
