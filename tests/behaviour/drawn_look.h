@@ -35,10 +35,14 @@ struct Box {
     Box inset(int by) const { return {x0 + by, y0 + by, x1 - by, y1 - by}; }
 };
 
-inline unsigned mostCommon(const ScreenPixels& shot, const Box& box) {
+// The commonest colour of the box, leaving out the points `hidden` says another control draws.
+template <class Hidden>
+unsigned mostCommon(const ScreenPixels& shot, const Box& box, Hidden hidden) {
     std::map<unsigned, int> counts;
     for (int y = box.y0; y <= box.y1; ++y)
-        for (int x = box.x0; x <= box.x1; ++x) ++counts[shot.at(x, y)];
+        for (int x = box.x0; x <= box.x1; ++x)
+            if (!hidden(x, y)) ++counts[shot.at(x, y)];
+    if (counts.empty()) return shot.at(box.x0, box.y0);
     return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
 }
 
@@ -137,9 +141,21 @@ std::vector<std::string> problems(std::string_view window, const ScreenPixels& s
         const std::string name = std::string(control.name) + ": ";
         // Inside any border: a picture's background shows at its top-left corner, a label's and a text
         // box's is the commonest colour (the text is the lesser part).
+        // What lies over the control: the controls before it in its container, and a frame's own.
+        const auto& controls = model::expectedWindow(window).controls;
+        std::vector<model::PixelRect> over;
+        for (const model::ExpectedControl& other : controls) {
+            if (&other == &control) break;
+            if (other.container == control.container) over.push_back(model::pixelArea(window, other));
+        }
+        for (const model::ExpectedControl& child : controls)
+            if (child.container == control.name) over.push_back(model::pixelArea(window, child));
+        const auto hidden = [&](int x, int y) {
+            return std::any_of(over.begin(), over.end(), [&](const model::PixelRect& r) { return r.contains(x, y); });
+        };
         const unsigned inside = control.kind == model::Kind::PictureBox && control.picture != model::Shown::Blank
                                     ? shot.at(box.x0 + 3, box.y0 + 3)
-                                    : mostCommon(shot, box.inset(3));
+                                    : mostCommon(shot, box.inset(3), hidden);
         if (look.background) {
             const std::optional<unsigned> expected =
                 *look.background == model::kSurface ? windowSurface : std::optional<unsigned>(*look.background);
