@@ -100,7 +100,8 @@ TEST(Portrait, DecodesAt86x61WithTheColoursDrawnOnPurpose) {
 }
 
 TEST(Portrait, OtherValidLayoutsDecodeToTheSamePixels) {
-    for (const char* name : {"valid_portrait.wmf", "valid_top_down.wmf", "valid_32_bit.wmf"}) {
+    for (const char* name : {"valid_portrait.wmf", "valid_top_down.wmf", "valid_32_bit.wmf",
+                             "valid_after_bitmapless_dib_stretch_blt.wmf"}) {
         SCOPED_TRACE(name);
         const zoddle::MetafileResult r = decode(readFile(kSourceDir / "tests/data/metafile" / name));
         ASSERT_TRUE(r.bitmap) << r.error;
@@ -155,6 +156,13 @@ TEST(BrokenMetafile, CorpusFilesAreRejectedWithTheirFault) {
         {"bitmap_last_32_bit_two_bytes_short.wmf",
          "86 x 61 pixels at 32 bits need 21024 bytes but the record holds 21022"},
         {"bitmap_last_header_two_bytes_short.wmf", "bitmap at byte 88: header needs 40 bytes but the record holds 38"},
+        // Each bitmap record a word short of its fixed parameters, counted past its 6-byte header.
+        {"stretch_dib_parameters_two_bytes_short.wmf", "record 0x0F43 at byte 40: 26 bytes are too few for its parameters"},
+        {"dib_stretch_blt_parameters_two_bytes_short.wmf",
+         "record 0x0B41 at byte 40: 24 bytes are too few for its parameters"},
+        {"set_dib_to_dev_parameters_two_bytes_short.wmf",
+         "record 0x0D33 at byte 40: 22 bytes are too few for its parameters"},
+        {"stretch_dib_parameters_only.wmf", "bitmap at byte 68: header needs 40 bytes but the record holds 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -36,6 +36,12 @@ std::vector<NamedFile> corpus() {
         poke32(b, kMetaMaxRecordAt, held + extraWords);
         return b;
     };
+    // A record of `function` with `parameterBytes` bytes of parameters (all zero) and nothing after them:
+    // the three bitmap records hold 22, 20 and 18 bytes of fixed parameters past their 6-byte header.
+    auto bitmapRecordWith = [](std::uint32_t function, std::size_t parameterBytes) {
+        return metafile(1290, 915, 1440, {Record{function, Bytes(parameterBytes, 0)}});
+    };
+    constexpr std::uint32_t kStretchDib = 0x0F43, kDibStretchBlt = 0x0B41, kSetDibToDev = 0x0D33;
     const Bytes valid32 = portraitMetafile(32, false);
     const std::size_t pixelBytes = valid.size() - 6 - (kDibAt + 40);
     return {
@@ -81,6 +87,24 @@ std::vector<NamedFile> corpus() {
         {"bitmap_last_two_bytes_short.wmf", bitmapLast(valid, 2, 0)},
         {"bitmap_last_32_bit_two_bytes_short.wmf", bitmapLast(valid32, 2, 0)},
         {"bitmap_last_header_two_bytes_short.wmf", bitmapLast(valid, pixelBytes + 2, 0)},
+        // The fixed parameters of each bitmap record a word short, and StretchDIB's whole with no bitmap
+        // after them: a bound that counts the parameters but forgets the record's header lets the first
+        // three through, and the bitmap is then read from past the record.
+        {"stretch_dib_parameters_two_bytes_short.wmf", bitmapRecordWith(kStretchDib, 20)},
+        {"dib_stretch_blt_parameters_two_bytes_short.wmf", bitmapRecordWith(kDibStretchBlt, 18)},
+        {"set_dib_to_dev_parameters_two_bytes_short.wmf", bitmapRecordWith(kSetDibToDev, 16)},
+        {"stretch_dib_parameters_only.wmf", bitmapRecordWith(kStretchDib, 22)},
+        // DIBStretchBlt's form without a bitmap (raster op, two rectangles and a reserved word: 22 bytes
+        // past the header) before the portrait's record: it draws nothing, and the portrait decodes.
+        {"valid_after_bitmapless_dib_stretch_blt.wmf",
+         variant([](Bytes& b) {
+             Bytes record;
+             put32(record, 14);
+             put16(record, kDibStretchBlt);
+             record.resize(record.size() + 22, 0);
+             b.insert(b.begin() + static_cast<std::ptrdiff_t>(kStretchDibAt), record.begin(), record.end());
+             poke32(b, kMetaSizeAt, peek32(b, kMetaSizeAt) + 14);
+         })},
     };
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/behaviour/cases.h"
+#include "tests/behaviour/drawn_look.h"
 #include "tests/behaviour/roads.h"
 #include "tests/model/expected_view.h"
 
@@ -47,6 +48,19 @@ TEST_P(AsUsersSeeIt, EveryControlAtItsPlaceWithItsCaptionAndPicture) {
                 << std::hex << "pixel 0x" << pixel;
         }
     }
+}
+
+// From the screen: each control's background, its text's alignment and its border as the model says.
+TEST_P(AsUsersSeeIt, EveryControlDrawnWithItsColourAlignmentAndBorder) {
+    Driver& d = driver();
+    openByClicking(d, GetParam());
+    const ScreenPixels shot = d.clientOnScreen(GetParam());
+    if (shot.rgb.empty()) GTEST_SKIP() << "no screen here (the Qt desktop test checks it on X11)";
+    keepScreenshot(d, GetParam(), "drawn-" + std::string(GetParam()));
+    ASSERT_EQ(shot.width, model::pixels(model::expectedWindow(GetParam()).width));
+    for (const std::string& problem :
+         drawn::problems(GetParam(), shot, [&](std::string_view control) { return d.visible(GetParam(), control); }))
+        ADD_FAILURE() << GetParam() << "." << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AsUsersSeeIt, ::testing::ValuesIn(kAllWindows),

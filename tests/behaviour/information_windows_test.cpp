@@ -122,6 +122,51 @@ TEST(About, OfTwoVisiblePicturesAtOnePlaceOnlyTheUpperTakesTheDoubleClick) {
     EXPECT_TRUE(d.visible("Form2", "Picture1"));
 }
 
+// Every picture that answers a double-click answers the left button's only: the right button's leaves
+// it as it was, and the left button's after it then does what it does.
+struct DoubleClickedPicture {
+    const char* name;
+    void (*reach)(Driver&);  // from a fresh run to the picture on the screen
+    const char* window;
+    const char* picture;
+    bool (*answered)(Driver&);  // what the left button's double-click has done
+};
+
+class OnlyTheLeftButton : public ::testing::TestWithParam<DoubleClickedPicture> {};
+
+TEST_P(OnlyTheLeftButton, DoubleClicksAPicture) {
+    const DoubleClickedPicture& c = GetParam();
+    Driver& d = freshRun();
+    c.reach(d);
+    ASSERT_TRUE(d.visible(c.window, c.picture));
+    d.rightDoubleClick(c.window, c.picture);
+    EXPECT_FALSE(c.answered(d)) << "a right-button double-click was taken";
+    EXPECT_TRUE(d.visible(c.window, c.picture));
+    d.doubleClick(c.window, c.picture);
+    EXPECT_TRUE(c.answered(d));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, OnlyTheLeftButton,
+    ::testing::Values(
+        DoubleClickedPicture{"AboutAppIcon", openAbout, "Form2", "Picture2",
+                             [](Driver& d) { return !d.visible("Form2", "Picture2"); }},
+        DoubleClickedPicture{"AboutCornerIcon",
+                             [](Driver& d) {
+                                 openAbout(d);
+                                 d.doubleClick("Form2", "Picture2");
+                             },
+                             "Form2", "Picture1", [](Driver& d) { return d.visible("Form2", "Picture2"); }},
+        DoubleClickedPicture{"HelpsCornerWithExtendedChecked",
+                             [](Driver& d) {
+                                 openOptions(d);
+                                 d.click("Form4", "Check1");
+                                 closeWithOk(d, "Form4");
+                                 openHelp(d);
+                             },
+                             "Form3", "Picture1", [](Driver& d) { return shown(d, "Form6"); }}),
+    byCaseName);
+
 TEST(Readme, OpensOnTheDocumentWhereEnterDoesNothing) {
     Driver& d = freshRun();
     openReadme(d);

@@ -30,6 +30,13 @@ struct MessageBoxSeen {
     std::string titleProblem;
 };
 
+// Pixels read back from the screen: 0x00RRGGBB, top row first.
+struct ScreenPixels {
+    int width = 0, height = 0;
+    std::vector<unsigned> rgb;
+    unsigned at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -40,6 +47,8 @@ public:
     // Input, through the toolkit's own event path.
     virtual void click(std::string_view window, std::string_view control) = 0;
     virtual void doubleClick(std::string_view window, std::string_view control) = 0;
+    // The same with the right mouse button, which double-clicks nothing.
+    virtual void rightDoubleClick(std::string_view window, std::string_view control) = 0;
     virtual void press(std::string_view window, Key key) = 0;               // to the focused control
     virtual void type(std::string_view window, std::string_view text) = 0;  // typed into the focused control
     virtual void paste(std::string_view window, std::string_view text) = 0; // Ctrl+V with text on the clipboard
@@ -91,6 +100,9 @@ public:
     virtual int textRows(std::string_view window, std::string_view control) = 0;
     // Why the control's caption or text would be clipped in the font really used ("" when it fits).
     virtual std::string fitProblem(std::string_view window, std::string_view control) = 0;
+    // The window's client area as the display shows it, read from the screen (the display server's or the
+    // browser's picture, not the window's own drawing of itself); empty where the run has no screen.
+    virtual ScreenPixels clientOnScreen(std::string_view window) = 0;
     // Saves what the user sees of the window as a PNG file.
     virtual void screenshot(std::string_view window, const std::string& path) = 0;
 };

@@ -133,6 +133,38 @@ std::string_view nameOf(Shown picture) {
     return "?";
 }
 
+// The settings the window tables give: the disclaimer's light grey (RGB 192, 192, 192), single border and
+// centred text; the prize's white picture boxes; every other control in the default colours, a label's
+// text to the left (Alignment 0), a picture box in the toolkit's default single border, a frame, check box
+// and option button on the window's own surface. The default colour of a text box, locked or not, is the
+// window background (system colour 5), white.
+ExpectedLook expectedLook(std::string_view window, const ExpectedControl& control) {
+    constexpr unsigned kLightGrey = 0xC0C0C0u, kWhite = 0xFFFFFFu;
+    switch (control.kind) {
+        case Label:
+            if (window == "Form2" && control.name == "Label1") return {kLightGrey, Alignment::Centre, true};
+            return {kSurface, Alignment::Left, false};
+        case TextBox: return {kWhite, std::nullopt, std::nullopt};
+        // Opaque, in the window's colours.
+        case Frame:
+        case CheckBox:
+        case OptionButton: return {kSurface, std::nullopt, std::nullopt};
+        case PictureBox:
+            if (window == "Form6") return {kWhite, std::nullopt, true};
+            return {std::nullopt, std::nullopt, true};
+        default: return {};
+    }
+}
+
+std::string_view nameOf(Alignment alignment) {
+    switch (alignment) {
+        case Alignment::Left: return "left";
+        case Alignment::Centre: return "centred";
+        case Alignment::Right: return "right";
+    }
+    return "?";
+}
+
 const ExpectedWindow& expectedWindow(std::string_view window) { return kExpected[windowIndex(window)]; }
 
 const ExpectedControl* expectedControl(std::string_view window, std::string_view control) {

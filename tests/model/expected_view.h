@@ -51,6 +51,19 @@ PixelRect pixelArea(std::string_view window, const ExpectedControl& control);
 // children lie above the frame) and the pictures the model says are showing; nullptr for the bare window.
 const ExpectedControl* controlAt(const UserModel& model, std::string_view window, int x, int y);
 
+// How a control is drawn, as the windows' descriptions set it, checked against what the screen shows.
+// Unset fields are not checked.
+enum class Alignment { Left, Centre, Right };
+struct ExpectedLook {
+    // 0x00RRGGBB; kSurface: no colour of its own, it shows its container's surface (the default colours).
+    std::optional<unsigned> background;
+    std::optional<Alignment> alignment;  // of its text
+    std::optional<bool> border;          // a single border drawn round it
+};
+inline constexpr unsigned kSurface = 0xFF000000u;
+ExpectedLook expectedLook(std::string_view window, const ExpectedControl& control);
+std::string_view nameOf(Alignment alignment);
+
 // Which icon a picture box shows, told apart by the colour of the logo's disc at a reference point of the
 // 32 x 32 glyph (the five colour schemes differ there: blue, red, yellow, green, cream).
 inline constexpr int kReferenceX = 6, kReferenceY = 16;

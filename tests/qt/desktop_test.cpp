@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/behaviour/cases.h"
+#include "tests/behaviour/drawn_look.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
 #include "tests/qt/qt_widgets.h"
@@ -236,6 +237,58 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Orvel", "Form6", "Form6", "Command3", "Orvel", "No comment."},
         TitleCase{"Dorl", "Form6", "Form6", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
     byCaseName);
+
+// ---------------------------------------------------------------------------------------------------
+// What the X server shows of each window, read from the root window once the window manager has framed
+// and activated it: every control's background, its text's alignment and its border as the model says.
+
+class DrawnOnTheScreen : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(DrawnOnTheScreen, EveryControlWithItsColourAlignmentAndBorder) {
+    Driver& d = driver();
+    openByClicking(d, GetParam());
+    QWidget* window = windowWidget(GetParam());
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(window); }));
+    caughtUp();
+    const ScreenPixels shot = d.clientOnScreen(GetParam());
+    ASSERT_EQ(shot.width, model::pixels(model::expectedWindow(GetParam()).width));
+    QImage image(shot.width, shot.height, QImage::Format_RGB32);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) image.setPixel(x, y, 0xFF000000u | shot.at(x, y));
+    saveShot(image, "on-screen-" + std::string(GetParam()));
+    for (const std::string& problem :
+         drawn::problems(GetParam(), shot, [&](std::string_view control) { return d.visible(GetParam(), control); }))
+        ADD_FAILURE() << GetParam() << "." << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DrawnOnTheScreen, ::testing::ValuesIn(kAllWindows), byCaseName);
+
+// ---------------------------------------------------------------------------------------------------
+// The real pointer's double-click on About's corner: the right button's leaves the pictures as they are,
+// the left button's swaps them.
+
+void doubleClickAt(QPoint global, const char* button) {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("50"), QString::fromLatin1(button)});
+}
+
+TEST(RealPointer, OnlyTheLeftButtonDoubleClicksAboutsCorner) {
+    Driver& d = driver();
+    openByClicking(d, "Form2");
+    QWidget* about = windowWidget("Form2");
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(about); }));
+    QWidget* corner = controlWidget("Form2", "Picture2");
+    const QPoint centre = corner->mapToGlobal(corner->rect().center());
+    doubleClickAt(centre, "3");
+    caughtUp();
+    EXPECT_TRUE(d.visible("Form2", "Picture2")) << "the right button's double-click swapped the pictures";
+    doubleClickAt(centre, "1");
+    EXPECT_TRUE(waitUntil([&] { return !d.visible("Form2", "Picture2"); }))
+        << "the left button's double-click did not reach the picture";
+    EXPECT_TRUE(d.visible("Form2", "Picture1"));
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Every window has a fixed single border and a title bar with its caption and the close box alone: no

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -75,6 +76,12 @@ public:
     void doubleClick(std::string_view window, std::string_view control) override {
         QWidget* widget = controlWidget(window, control);
         QTest::mouseDClick(nativeWindow(widget), Qt::LeftButton, {}, centreInWindow(widget));
+        settle();
+    }
+
+    void rightDoubleClick(std::string_view window, std::string_view control) override {
+        QWidget* widget = controlWidget(window, control);
+        QTest::mouseDClick(nativeWindow(widget), Qt::RightButton, {}, centreInWindow(widget));
         settle();
     }
 
@@ -410,6 +417,27 @@ public:
 
     void screenshot(std::string_view window, const std::string& path) override {
         windowWidget(window)->grab().save(QString::fromStdString(path));
+    }
+
+    // On X11 the root window's pixels where the client area lies (a GetImage of the root, as
+    // `import -window root` takes it): what the server shows, whatever the window believes it painted.
+    // The offscreen platform has no screen.
+    ScreenPixels clientOnScreen(std::string_view window) override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+        QWidget* widget = windowWidget(window);
+        widget->repaint();
+        settle();
+        QGuiApplication::sync();
+        const QRect area = widget->geometry();
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        ScreenPixels pixels{shot.width(), shot.height(), {}};
+        pixels.rgb.reserve(static_cast<std::size_t>(shot.width()) * static_cast<std::size_t>(shot.height()));
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) pixels.rgb.push_back(shot.pixel(x, y) & 0xFFFFFFu);
+        return pixels;
     }
 
 protected:

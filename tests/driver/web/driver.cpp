@@ -119,6 +119,14 @@ public:
         afterInput();
     }
 
+    void rightDoubleClick(std::string_view window, std::string_view control) override {
+        const Json at = aim(window, control);
+        if (at["covered"].boolean) return;
+        mouse(at["x"].number, at["y"].number, 1, "right");
+        mouse(at["x"].number, at["y"].number, 2, "right");
+        afterInput();
+    }
+
     void press(std::string_view window, Key key) override {
         if (!keyboardIn(window)) return;
         switch (key) {
@@ -290,6 +298,16 @@ public:
     std::string fitProblem(std::string_view window, std::string_view control) override {
         return browser().evaluate("__probe.fit(" + js(window) + ", " + js(control) + ")").string;
     }
+    // Chromium's own picture of the page (Page.captureScreenshot), where the window's client area lies.
+    ScreenPixels clientOnScreen(std::string_view window) override {
+        const Json area = browser().evaluate("__probe.clientRect(" + js(window) + ")");
+        const Image shot = decodePng(capture(area));
+        ScreenPixels pixels{shot.width, shot.height, {}};
+        pixels.rgb.reserve(shot.argb.size());
+        for (std::uint32_t argb : shot.argb) pixels.rgb.push_back(argb & 0xFFFFFFu);
+        return pixels;
+    }
+
     void screenshot(std::string_view window, const std::string& path) override {
         const Json area = browser().evaluate("__probe.rect(__probe.win(" + js(window) + "))");
         std::ofstream(path, std::ios::binary) << capture(area);
@@ -328,14 +346,16 @@ private:
         return browser().evaluate(isActive).boolean;
     }
 
-    void mouse(double x, double y, int clicks) {
+    // button: "left" or "right" (the buttons held while it is down: 1, 2).
+    void mouse(double x, double y, int clicks, const std::string& button = "left") {
         const std::string at = "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y);
+        const std::string held = button == "left" ? "1" : "2";
         browser().call("Input.dispatchMouseEvent", "{\"type\":\"mouseMoved\"," + at + "}");
-        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mousePressed\"," + at +
-                                                       ",\"button\":\"left\",\"buttons\":1,\"clickCount\":" +
+        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mousePressed\"," + at + ",\"button\":\"" + button +
+                                                       "\",\"buttons\":" + held + ",\"clickCount\":" +
                                                        std::to_string(clicks) + "}");
-        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mouseReleased\"," + at +
-                                                       ",\"button\":\"left\",\"buttons\":0,\"clickCount\":" +
+        browser().call("Input.dispatchMouseEvent", "{\"type\":\"mouseReleased\"," + at + ",\"button\":\"" + button +
+                                                       "\",\"buttons\":0,\"clickCount\":" +
                                                        std::to_string(clicks) + "}");
     }
 

@@ -34,6 +34,35 @@ unsigned Win32Driver::iconPixel(std::string_view window, int x, int y) {
     return (transparent ? 0u : 0xFF000000u) | colour.at(x, y);
 }
 
+// Read from the screen's device context, not the window's: under Wine that is the X server's picture of
+// the desktop where the client area lies. Wine hands what a window painted on to the X server on its own
+// time, so the screen is waited for until it shows what the window's own surface holds (at once, unless
+// the machine is busy); the limit only bounds a screen that never does, which the caller then sees.
+ScreenPixels Win32Driver::clientOnScreen(std::string_view window) {
+    HWND handle = nativeWindow(window).handle();
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    settle();
+    RECT client;
+    GetClientRect(handle, &client);
+    POINT origin{0, 0};
+    ClientToScreen(handle, &origin);
+    auto read = [&](HWND from, int x, int y) {
+        return capture(client.right, client.bottom, [&](HDC memory) {
+            HDC source = GetDC(from);
+            BitBlt(memory, 0, 0, client.right, client.bottom, source, x, y, SRCCOPY);
+            ReleaseDC(from, source);
+        });
+    };
+    const Capture painted = read(handle, 0, 0);
+    Capture shown = read(nullptr, origin.x, origin.y);
+    for (const DWORD began = GetTickCount(); shown.pixels != painted.pixels && GetTickCount() - began < 30000;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);  // Wine's own work goes on meanwhile
+        settle();
+        shown = read(nullptr, origin.x, origin.y);
+    }
+    return {shown.width, shown.height, std::vector<unsigned>(shown.pixels.begin(), shown.pixels.end())};
+}
+
 void Win32Driver::screenshot(std::string_view window, const std::string& path) {
     HWND handle = nativeWindow(window).handle();
     RECT outer;

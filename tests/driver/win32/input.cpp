@@ -37,6 +37,16 @@ void Win32Driver::doubleClick(std::string_view window, std::string_view control)
     settle();
 }
 
+void Win32Driver::rightDoubleClick(std::string_view window, std::string_view control) {
+    const auto [target, point] = underPointer(window, control);
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    PostMessageW(target, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    PostMessageW(target, WM_RBUTTONUP, 0, at);
+    PostMessageW(target, WM_RBUTTONDBLCLK, MK_RBUTTON, at);
+    PostMessageW(target, WM_RBUTTONUP, 0, at);
+    settle();
+}
+
 void Win32Driver::press(std::string_view window, Key key) {
     switch (key) {
         case Key::Enter: pressKey(window, VK_RETURN); break;

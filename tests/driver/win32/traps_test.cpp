@@ -636,5 +636,44 @@ TEST(Win32, ADoubleClickOnAPictureBoxBorderIsTheBoxs) {
     win32_driver::Win32Driver::settle();
 }
 
+// Through the system's input too, only the left button double-clicks: the right button's double-click
+// in the corner picture leaves it as it is, the left button's then swaps it.
+TEST(Win32, OnlyTheLeftButtonsDoubleClickThroughTheSystemsInputSwapsAboutsCorner) {
+    Driver& d = driver();
+    openByClicking(d, "Form2");
+    HWND about = handleOf("Form2");
+    ASSERT_NE(about, nullptr);
+    HWND picture = GetDlgItem(about, controlId("Form2", "Picture2"));
+    ASSERT_NE(picture, nullptr);
+    RECT box;
+    GetWindowRect(picture, &box);
+    const POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    ASSERT_EQ(WindowFromPoint(centre), picture);
+    ASSERT_GT(GetDoubleClickTime(), 100u);
+    struct Button {
+        DWORD down, up;
+        bool swaps;
+    };
+    DWORD now = GetTickCount();
+    mouseAt(centre, 0, now);
+    win32_driver::Win32Driver::settle();
+    for (const Button& button : {Button{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, false},
+                                 Button{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, true}}) {
+        SCOPED_TRACE(button.swaps ? "the left button" : "the right button");
+        // A second apart from the last pair, then two clicks 100 ms apart: one double-click.
+        now += 1000;
+        for (DWORD press = 0; press < 2; ++press) {
+            mouseAt(centre, button.down, now + 100 * press);
+            mouseAt(centre, button.up, now + 100 * press + 10);
+            win32_driver::Win32Driver::settle();
+        }
+        now += 110;
+        EXPECT_EQ(d.visible("Form2", "Picture2"), !button.swaps);
+        EXPECT_TRUE(d.visible("Form2", "Picture1"));
+    }
+    mouseAt(POINT{0, 0}, 0, now + 1000);
+    win32_driver::Win32Driver::settle();
+}
+
 }  // namespace
 }  // namespace zoddle::testing

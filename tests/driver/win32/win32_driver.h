@@ -41,6 +41,7 @@ public:
     void start() override;
     void click(std::string_view window, std::string_view control) override;
     void doubleClick(std::string_view window, std::string_view control) override;
+    void rightDoubleClick(std::string_view window, std::string_view control) override;
     void press(std::string_view window, Key key) override;
     void type(std::string_view window, std::string_view text) override;
     void paste(std::string_view window, std::string_view text) override;
@@ -75,6 +76,7 @@ public:
     int textRows(std::string_view window, std::string_view control) override;
     std::string fitProblem(std::string_view window, std::string_view control) override;
     static std::string drawnProblem(HWND handle, ControlKind kind, const std::wstring& text, HFONT font);
+    ScreenPixels clientOnScreen(std::string_view window) override;
     void screenshot(std::string_view window, const std::string& path) override;
     // Handles every message posted to this thread so far and everything it caused (input a test sent
     // on its own, such as SendInput or a key the driver has no name for).
