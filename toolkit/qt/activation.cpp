@@ -5,11 +5,13 @@
 #include <QPointer>
 
 #include "toolkit/qt/native_window.h"
+#include "toolkit/qt/screen_place.h"
 #include "toolkit/qt/toolkit.h"
 
 namespace zoddle::qt {
 
 void NativeWindow::showAndActivate() {
+    if (!shownBefore_) keepOnScreen(*this);
     show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();  // offscreen has no stacking
     activateWindow();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/keyboard_rules.h"
+#include "toolkit/on_screen.h"
 #include "toolkit/web/bridge.h"
 #include "toolkit/web/controls.h"
 #include "toolkit/web/markup.h"
@@ -20,6 +21,18 @@ EM_JS(void, adoptWindow, (int slot, const char* name, const char* frame, const c
     ZoddleDesktop.adopt(slot, UTF8ToString(name), UTF8ToString(frame), UTF8ToString(task), UTF8ToString(stamp));
 });
 EM_JS(void, showFrame, (int slot, int focus), { ZoddleDesktop.show(slot, focus); });
+// The frame's box on the desktop (the page above the taskbar strip) and the desktop's size, in CSS pixels:
+// left, top, width, height, desktop width, desktop height.
+EM_JS(void, frameOnDesktop, (int slot, int* box), {
+    var frame = ZoddleDesktop.windows[slot].frame, desktop = ZoddleDesktop.desktop();
+    HEAP32.set([frame.offsetLeft, frame.offsetTop, frame.offsetWidth, frame.offsetHeight, desktop.clientWidth,
+                desktop.clientHeight], box >> 2);
+});
+EM_JS(void, moveFrameBy, (int slot, int dx, int dy), {
+    var frame = ZoddleDesktop.windows[slot].frame, style = getComputedStyle(frame);
+    frame.style.setProperty('--x', (parseFloat(style.getPropertyValue('--x')) + dx) + 'px');
+    frame.style.setProperty('--y', (parseFloat(style.getPropertyValue('--y')) + dy) + 'px');
+});
 EM_JS(void, hideFrame, (int slot), { ZoddleDesktop.hide(slot); });
 EM_JS(void, minimizeFrame, (int slot), { ZoddleDesktop.minimize(slot); });
 EM_JS(void, enableFrame, (int slot, int enabled), { ZoddleDesktop.setEnabled(slot, !!enabled); });
@@ -61,11 +74,20 @@ ControlNow NativeWindow::stateOf(int index) const {
 
 void NativeWindow::showAndActivate() {
     int focus = -1;
-    if (!shownBefore_) {
+    const bool first = !shownBefore_;
+    if (first) {
         shownBefore_ = true;
         focus = firstFocus(description_, [this](int i) { return stateOf(i); });
     }
     showFrame(slot_, focus);
+    // On a page smaller than the place its table gives, the window first comes onto the desktop, its
+    // title bar first; in the same turn of the page as its showing, so it is never drawn elsewhere.
+    if (first) {
+        int box[6] = {};
+        frameOnDesktop(slot_, box);
+        const ScreenRect placed = keepOnScreen({box[0], box[1], box[2], box[3]}, {0, 0, box[4], box[5]});
+        if (placed.left != box[0] || placed.top != box[1]) moveFrameBy(slot_, placed.left - box[0], placed.top - box[1]);
+    }
 }
 
 void NativeWindow::hide() {

@@ -34,6 +34,9 @@ const DpiFunctions& dpiFunctions() {
     return functions;
 }
 
+// The densest screen the bitmap dialog face has a size for at eight points (its largest sizes serve 200 %).
+constexpr UINT kDensestBitmapDpi = 192;
+
 UINT systemDpi() {
     HDC screen = GetDC(nullptr);
     const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
@@ -101,17 +104,22 @@ HFONT createDialogFont(UINT dpi) {
     // The layouts were drawn for the classic dialog font, MS Sans Serif at eight points: every caption
     // fits its control in it, and every Windows has it (and so does Wine). Tahoma and Arial, the faces
     // of later dialogs, are wider: the credits and the frame titles would not fit. It is a
-    // bitmap face, so it is asked for by name with no TrueType preference; at a higher DPI the font
-    // mapper gives the nearest of its sizes.
+    // bitmap face, so up to 200 % it is asked for by name with no TrueType preference. Denser than its
+    // largest size, it is drawn in the largest it has, spread out to the widths of the size asked for
+    // ("Z o d d l e" at 288 dpi), and so is the face of that name Wine carries (its outlines are bitmaps
+    // too). There the captions are drawn in Arial at seven and a half points, scaled to the window's
+    // density: the outline face whose letters come closest to the dialog font's (the Qt build's choice);
+    // a machine without it gets the nearest outline face the font mapper has.
+    const bool outline = dpi > kDensestBitmapDpi;
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
+    font.lfHeight = outline ? -MulDiv(15, static_cast<int>(dpi), 144) : -MulDiv(8, static_cast<int>(dpi), 72);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfOutPrecision = outline ? OUT_TT_ONLY_PRECIS : OUT_DEFAULT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    lstrcpynW(font.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
+    lstrcpynW(font.lfFaceName, outline ? L"Arial" : L"MS Sans Serif", LF_FACESIZE);
     return CreateFontIndirectW(&font);
 }
 

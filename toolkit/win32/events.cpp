@@ -70,6 +70,13 @@ LRESULT CALLBACK NativeWindow::windowProc(HWND window, UINT message, WPARAM wPar
         self->window_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
+    if (message == WM_GETMINMAXINFO) {
+        // A window keeps the size its table gives on a screen smaller than it (a high density on a small
+        // screen): Windows would otherwise cut it to the screen's size, before the window is even made.
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMaxTrackSize = {SHRT_MAX, SHRT_MAX};
+        return 0;
+    }
     auto* self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     return guarded([&] { return self->handleMessage(message, wParam, lParam); });

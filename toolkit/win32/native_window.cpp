@@ -1,6 +1,7 @@
 #include "toolkit/win32/native_window.h"
 
 #include "toolkit/keyboard_rules.h"
+#include "toolkit/on_screen.h"
 #include "toolkit/placement.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
@@ -126,7 +127,19 @@ RECT NativeWindow::outerPlace(const RECT* suggested) const {
     client.right = client.left + twipsToPixels(description_.width, d);
     client.bottom = client.top + twipsToPixels(description_.height, d);
     RECT outer = windowRectFor(client, styleFor(description_), exStyleFor(description_), dpi_);
-    if (suggested != nullptr) OffsetRect(&outer, suggested->left - outer.left, suggested->top - outer.top);
+    if (suggested != nullptr) {
+        OffsetRect(&outer, suggested->left - outer.left, suggested->top - outer.top);
+        return outer;
+    }
+    // On a screen too small for the place the table gives (a small screen, a high density), the window
+    // comes onto the work area of the screen it would stand on, its title bar first.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &monitor)) return outer;
+    const RECT& work = monitor.rcWork;
+    const ScreenRect placed = keepOnScreen({outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top},
+                                           {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    OffsetRect(&outer, placed.left - outer.left, placed.top - outer.top);
     return outer;
 }
 
