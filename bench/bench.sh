@@ -12,6 +12,8 @@
 #   BENCH_FIRST_OPEN_RUNS=31 ...    more processes per first-open road (default 15, after 1 warm-up)
 #   BENCH_DISPLAY=:5 ...      use that X display instead of a private Xvfb (its window manager counts too)
 #   BENCH_ONLY=qt|win32 ...   only the start-ups of one build (and its first openings)
+#   BENCH_WIN32_BEFORE=old.exe ...  also measure another build of the Win32 program (e.g. the one before a
+#                             change) in the same run, and print the program against it
 #   BENCH_ONLY=web ...        only the browser build's figures (bench/web_bench.sh, a few minutes; its
 #                             own variables are described there)
 #
@@ -61,7 +63,7 @@ elif [ -f "$root/toolkit/win32/win32.cmake" ] && [ -f "$root/cmake/mingw-i686.cm
     if cmake --preset bench-win32 >"$logs/build-win32.log" 2>&1 &&
         cmake --build --preset bench-win32 -j "$jobs" >>"$logs/build-win32.log" 2>&1; then
         zoddle_exe=$(find "$win32" -maxdepth 1 -name 'Zoddle 32.exe' | head -1)
-        [ -n "$zoddle_exe" ] && [ -f "$win32/bare_win32.exe" ] && [ -f "$win32/wine_hold.exe" ] && have_win32=yes
+        [ -n "$zoddle_exe" ] && [ -f "$win32/bare_win32.exe" ] && [ -f "$win32/bare_win32_themed.exe" ] && [ -f "$win32/wine_hold.exe" ] && have_win32=yes
     fi
 fi
 mkdir -p "$logs"
@@ -176,12 +178,36 @@ if [ "$have_win32" = yes ]; then
     wine "$win32/wine_hold.exe" >/dev/null 2>&1 &
     wine_hold_pid=$!
     sleep 2
+    # Three programs in one ABBA run: the program, the bare window with the same classic controls (the
+    # reference) and the same bare window with the themed controls of common controls 6; with
+    # BENCH_WIN32_BEFORE=FILE.exe another build of the program as a fourth (the one before a change).
+    before=()
+    [ -n "${BENCH_WIN32_BEFORE:-}" ] && before=(-- before wine "$BENCH_WIN32_BEFORE")
     "$release/measure_start" --title Zoddle --runs "$runs" --warmup "$warmup" --gap-ms 250 --verbose \
         --reference bare --samples "$logs/startup_win32_runs.txt" \
         -- zoddle wine "$zoddle_exe" -- bare wine "$win32/bare_win32.exe" \
+        -- themed wine "$win32/bare_win32_themed.exe" "${before[@]}" \
         >"$logs/startup_win32.txt" 2>"$logs/startup_win32.log" || true
     f=$logs/startup_win32.txt
     report win32 "$f" zoddle bare
+    echo "startup_win32_themed_ref_ms: $(value themed_paint_ms "$f")"
+    echo "startup_win32_themed_ref_ratio: $(value themed_paint_ratio "$f") (the themed bare window over the classic one)"
+    echo "anon_win32_themed_ref_kb: $(value themed_anon_kb "$f")"
+    # Against the themed bare window, and against the build before: the ratio and the difference of the
+    # medians, round by round.
+    for other in themed ${before:+before}; do
+        "$root/bench/compare_runs.py" "$logs/startup_win32_runs.txt" zoddle "$other" paint_ms anon_kb rss_kb \
+            >"$logs/startup_win32_$other.txt" 2>>"$logs/startup_win32.log" || true
+        g=$logs/startup_win32_$other.txt
+        echo "startup_win32_over_${other}_ratio: $(value "zoddle_over_${other}_paint_ms_ratio" "$g")"
+        echo "anon_win32_minus_${other}_kb: $(value "zoddle_minus_${other}_anon_kb" "$g")"
+        echo "rss_win32_minus_${other}_kb: $(value "zoddle_minus_${other}_rss_kb" "$g")"
+    done
+    if [ -n "${before:+yes}" ]; then
+        # Against the build before the classic controls: at most 0.85 of its time, 1.5 MB less anonymous memory.
+        goal startup_win32_over_before_ratio "$(value zoddle_over_before_paint_ms_ratio "$logs/startup_win32_before.txt")" 0.85
+        goal anon_win32_minus_before_kb "$(value zoddle_minus_before_anon_kb "$logs/startup_win32_before.txt")" -1500
+    fi
     echo "wine_first_launch_ms: $(value first_first_ms "$logs/wine_first.txt") (one run)"
     goal startup_win32_ratio "$(value zoddle_paint_ratio "$f")" 1.00 1.03
 
