@@ -1,8 +1,12 @@
-// The reference for the Win32 build's start-up: the main window written directly against the Win32 API,
-// with no description tables, registry or handlers. Same manifest (common controls 6), dialog font, icons,
-// window style and pixel layout as the program at 96 dpi.
+// The references for the Win32 build's start-up: the main window written directly against the Win32 API,
+// with no description tables, registry or handlers. Same manifest, dialog font, icons, window style and
+// pixel layout as the program at 96 dpi: bare_win32 the classic controls, as the program; with
+// BARE_THEMED (bare_win32_themed) the same window with the themed controls of common controls 6, which
+// its manifest names and which it starts as such a program does.
 #include <windows.h>
+#ifdef BARE_THEMED
 #include <commctrl.h>
+#endif
 
 namespace {
 
@@ -31,8 +35,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+#ifdef BARE_THEMED
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+#endif
     cornerIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kCornerIcon), IMAGE_ICON, 32, 32, 0));
 
     WNDCLASSEXW main{};

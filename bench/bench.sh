@@ -12,6 +12,8 @@
 #   BENCH_FIRST_OPEN_RUNS=31 ...    more processes per first-open road (default 15, after 1 warm-up)
 #   BENCH_DISPLAY=:5 ...      use that X display instead of a private Xvfb (its window manager counts too)
 #   BENCH_ONLY=qt|win32 ...   only the start-ups of one build (and its first openings)
+#   BENCH_WIN32_BEFORE=old.exe ...  also measure the Win32 program against another build of it (e.g. the one
+#                             before a change), in a run of its own
 #   BENCH_ONLY=web ...        only the browser build's figures (bench/web_bench.sh, a few minutes; its
 #                             own variables are described there)
 #
@@ -61,7 +63,7 @@ elif [ -f "$root/toolkit/win32/win32.cmake" ] && [ -f "$root/cmake/mingw-i686.cm
     if cmake --preset bench-win32 >"$logs/build-win32.log" 2>&1 &&
         cmake --build --preset bench-win32 -j "$jobs" >>"$logs/build-win32.log" 2>&1; then
         zoddle_exe=$(find "$win32" -maxdepth 1 -name 'Zoddle 32.exe' | head -1)
-        [ -n "$zoddle_exe" ] && [ -f "$win32/bare_win32.exe" ] && [ -f "$win32/wine_hold.exe" ] && have_win32=yes
+        [ -n "$zoddle_exe" ] && [ -f "$win32/bare_win32.exe" ] && [ -f "$win32/bare_win32_themed.exe" ] && [ -f "$win32/wine_hold.exe" ] && have_win32=yes
     fi
 fi
 mkdir -p "$logs"
@@ -176,12 +178,41 @@ if [ "$have_win32" = yes ]; then
     wine "$win32/wine_hold.exe" >/dev/null 2>&1 &
     wine_hold_pid=$!
     sleep 2
+    # The program against the bare window with the same classic controls (the reference), then against
+    # the same bare window with the themed controls of common controls 6, and with
+    # BENCH_WIN32_BEFORE=FILE.exe against another build of the program (the one before a change): each a
+    # run of two commands, as under Wine a longer ABBA run does not balance the places (see the README).
     "$release/measure_start" --title Zoddle --runs "$runs" --warmup "$warmup" --gap-ms 250 --verbose \
         --reference bare --samples "$logs/startup_win32_runs.txt" \
         -- zoddle wine "$zoddle_exe" -- bare wine "$win32/bare_win32.exe" \
         >"$logs/startup_win32.txt" 2>"$logs/startup_win32.log" || true
     f=$logs/startup_win32.txt
     report win32 "$f" zoddle bare
+    others=(themed)
+    [ -n "${BENCH_WIN32_BEFORE:-}" ] && others+=(before)
+    for other in "${others[@]}"; do
+        exe=$win32/bare_win32_themed.exe
+        [ "$other" = before ] && exe=$BENCH_WIN32_BEFORE
+        "$release/measure_start" --title Zoddle --runs "$runs" --warmup "$warmup" --gap-ms 250 --verbose \
+            --reference "$other" --samples "$logs/startup_win32_${other}_runs.txt" \
+            -- zoddle wine "$zoddle_exe" -- "$other" wine "$exe" \
+            >"$logs/startup_win32_$other.txt" 2>"$logs/startup_win32_$other.log" || true
+        # The ratio and the difference of the medians, round by round.
+        "$root/bench/compare_runs.py" "$logs/startup_win32_${other}_runs.txt" zoddle "$other" paint_ms anon_kb rss_kb \
+            >"$logs/startup_win32_${other}_pairs.txt" 2>>"$logs/startup_win32_$other.log" || true
+        g=$logs/startup_win32_${other}_pairs.txt
+        echo "startup_win32_${other}_ms: $(value "${other}_paint_ms" "$logs/startup_win32_$other.txt") (the program's in the same run: $(value zoddle_paint_ms "$logs/startup_win32_$other.txt"))"
+        echo "startup_win32_over_${other}_ratio: $(value "zoddle_over_${other}_paint_ms_ratio" "$g")"
+        echo "anon_win32_${other}_kb: $(value "${other}_anon_kb" "$logs/startup_win32_$other.txt")"
+        echo "anon_win32_minus_${other}_kb: $(value "zoddle_minus_${other}_anon_kb" "$g")"
+        echo "rss_win32_minus_${other}_kb: $(value "zoddle_minus_${other}_rss_kb" "$g")"
+    done
+    if [ -n "${BENCH_WIN32_BEFORE:-}" ]; then
+        # Against the build before the classic controls: at most 0.85 of its time, 1.5 MB less anonymous memory.
+        g=$logs/startup_win32_before_pairs.txt
+        goal startup_win32_over_before_ratio "$(value zoddle_over_before_paint_ms_ratio "$g")" 0.85
+        goal anon_win32_minus_before_kb "$(value zoddle_minus_before_anon_kb "$g")" -1500
+    fi
     echo "wine_first_launch_ms: $(value first_first_ms "$logs/wine_first.txt") (one run)"
     goal startup_win32_ratio "$(value zoddle_paint_ratio "$f")" 1.00 1.03
 
@@ -217,6 +248,8 @@ elif [ "$only" != qt ]; then
     for name in startup_win32_ms startup_win32_ref_ms startup_win32_ratio startup_win32_map_ms \
         startup_win32_ref_map_ms startup_win32_map_ratio rss_win32_kb rss_win32_ref_kb rss_win32_ratio \
         anon_win32_kb anon_win32_ref_kb anon_win32_ratio rss_win32_at_paint_kb rss_win32_ref_at_paint_kb \
+        startup_win32_themed_ms startup_win32_over_themed_ratio anon_win32_themed_kb anon_win32_minus_themed_kb \
+        rss_win32_minus_themed_kb \
         wine_first_launch_ms first_open_win32_ms_Form2 first_open_win32_ms_Form3 first_open_win32_ms_Form4 \
         first_open_win32_ms_Form5 first_open_win32_ms_Form6; do
         echo "$name: n/a ($why_no_win32)"

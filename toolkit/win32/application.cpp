@@ -1,7 +1,5 @@
 #include "toolkit/win32/application.h"
 
-#include <commctrl.h>
-
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/native_window.h"
 #include "toolkit/win32/pictures.h"
@@ -52,9 +50,6 @@ HINSTANCE instance() {
 
 void initialiseApplication() {
     static const bool done = [] {
-        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-
         WNDCLASSEXW window{};
         window.cbSize = sizeof window;
         window.lpfnWndProc = NativeWindow::windowProc;

@@ -1,7 +1,5 @@
 #include "toolkit/win32/controls.h"
 
-#include <commctrl.h>
-
 #include <map>
 
 #include "toolkit/win32/application.h"

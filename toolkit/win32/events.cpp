@@ -120,6 +120,12 @@ LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message
             break;
         case WM_CHAR:
             if (swallowsCharacter(index, wParam)) return 0;
+            // Ctrl+A (character 1) selects a text box's whole text, as a user expects of every edit box;
+            // the classic one does nothing with it.
+            if (wParam == 0x01 && at(index).kind == ControlKind::TextBox) {
+                SendMessageW(control, EM_SETSEL, 0, -1);
+                return 0;
+            }
             break;
         case WM_SETFOCUS:
             focus_ = index;

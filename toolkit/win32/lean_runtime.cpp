@@ -10,10 +10,12 @@
 //   what happens on such a fault is the same.
 // - the POSIX threads library (winpthreads, about 32 kB), which the runtime built for POSIX threads calls
 //   for its few locks and its thread-local exception state: once-only initialisation, mutexes, one
-//   condition and thread-local keys. These are the same on Windows' own primitives (one-time
-//   initialisation, critical sections, condition variables, TLS slots), safe on any thread as
-//   the library's are. The program runs on one thread; a key's destructor (the runtime's, freeing a
-//   thread's exception state when the thread ends) is not called, as only the last thread ends here.
+//   condition and thread-local keys. These are made of what every Windows since NT 4 has (interlocked
+//   exchanges, critical sections, TLS slots), safe on any thread as the library's are, and so the
+//   program imports nothing Windows XP lacks (winpthreads and Windows' one-time initialisation and
+//   condition variables would need Vista). The program runs on one thread; a key's destructor (the
+//   runtime's, freeing a thread's exception state when the thread ends) is not called, as only the last
+//   thread ends here.
 // The names are the runtime's; an executable's own definitions are found before its static libraries,
 // and the runtime's objects that define them are then never pulled in.
 #include <windows.h>
@@ -61,9 +63,8 @@ namespace std {
 
 namespace {
 
-// A mutex or condition slot set up statically holds one of winpthreads' initialisers (-1 a plain mutex
-// or a condition, -2 an error-checking and -3 a recursive mutex); its lock or condition is made when it
-// is first used.
+// A mutex slot set up statically holds one of winpthreads' initialisers (-1 a plain mutex, -2 an
+// error-checking and -3 a recursive one); its lock is made when it is first taken.
 bool made(intptr_t slot) {
     return slot != 0 && (slot > 0 || slot < PTHREAD_RECURSIVE_MUTEX_INITIALIZER);
 }
@@ -86,36 +87,25 @@ CRITICAL_SECTION* lockIn(pthread_mutex_t* mutex) {
     return static_cast<CRITICAL_SECTION*>(before);
 }
 
-// Zeroed memory is a condition nobody waits on.
-CONDITION_VARIABLE* conditionIn(pthread_cond_t* condition) {
-    auto* const place = reinterpret_cast<void* volatile*>(condition);
-    void* seen = *place;
-    if (made(reinterpret_cast<intptr_t>(seen))) return static_cast<CONDITION_VARIABLE*>(seen);
-    void* fresh = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(CONDITION_VARIABLE));
-    if (fresh == nullptr) return nullptr;
-    void* before = InterlockedCompareExchangePointer(place, fresh, seen);
-    if (before == seen) return static_cast<CONDITION_VARIABLE*>(fresh);
-    HeapFree(GetProcessHeap(), 0, fresh);
-    return static_cast<CONDITION_VARIABLE*>(before);
-}
-
-BOOL CALLBACK runOnce(PINIT_ONCE, PVOID function, PVOID*) {
-    reinterpret_cast<void (*)()>(function)();
-    return TRUE;
-}
-
 }  // namespace
 
 extern "C" {
 
-static_assert(sizeof(pthread_once_t) == sizeof(INIT_ONCE) && PTHREAD_ONCE_INIT == 0,
-              "a once flag is a one-time initialisation record, zero before it has run");
+static_assert(sizeof(pthread_once_t) == sizeof(LONG) && PTHREAD_ONCE_INIT == 0,
+              "a once flag is one interlocked word, zero before it has run");
 
+// The flag is 0 before, 1 while the first caller runs the function, 2 once it has run; a caller that
+// comes while another runs it waits for the end, giving up its time slice.
 int pthread_once(pthread_once_t* once, void (*function)()) {
-    return InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(once), runOnce, reinterpret_cast<PVOID>(function),
-                               nullptr)
-               ? 0
-               : EINVAL;
+    auto* const state = reinterpret_cast<volatile LONG*>(once);
+    if (InterlockedCompareExchange(state, 2, 2) == 2) return 0;
+    if (InterlockedCompareExchange(state, 1, 0) == 0) {
+        function();
+        InterlockedExchange(state, 2);
+        return 0;
+    }
+    while (InterlockedCompareExchange(state, 2, 2) != 2) Sleep(1);
+    return 0;
 }
 
 int pthread_mutex_init(pthread_mutex_t* mutex, const pthread_mutexattr_t*) {
@@ -146,18 +136,19 @@ int pthread_mutex_unlock(pthread_mutex_t* mutex) {
     return 0;
 }
 
-int pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mutex) {
-    CONDITION_VARIABLE* waitable = conditionIn(condition);
-    if (waitable == nullptr) return ENOMEM;
+// The runtime waits on its one condition only while another thread initialises a local static, and
+// checks again after every wait. A wait here gives the mutex up for a moment and takes it back, which
+// POSIX allows any wait to do (a wakeup without a broadcast); a broadcast then has nobody to wake.
+int pthread_cond_wait(pthread_cond_t*, pthread_mutex_t* mutex) {
     if (!made(*mutex)) return EPERM;  // the caller holds the mutex, so it was made
-    SleepConditionVariableCS(waitable, reinterpret_cast<CRITICAL_SECTION*>(*mutex), INFINITE);
+    auto* lock = reinterpret_cast<CRITICAL_SECTION*>(*mutex);
+    LeaveCriticalSection(lock);
+    Sleep(1);
+    EnterCriticalSection(lock);
     return 0;
 }
 
-int pthread_cond_broadcast(pthread_cond_t* condition) {
-    CONDITION_VARIABLE* waitable = conditionIn(condition);
-    if (waitable == nullptr) return ENOMEM;
-    WakeAllConditionVariable(waitable);
+int pthread_cond_broadcast(pthread_cond_t*) {
     return 0;
 }
 

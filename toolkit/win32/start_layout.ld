@@ -10,7 +10,10 @@
    runtime's unwinder, personality routine, throw and catch, type matching, the thread-local state of
    exceptions, 64-bit division (used by the decoder), the C runtime's handler of an unhandled exception
    and its maths-error report. In .coldr: the same windows' and decoder's tables and texts, the unwinder's,
-   and the C runtime's error messages. */
+   and the C runtime's error messages. The C++ runtime's objects keep each function in a section of its
+   own (.text$name), so their lines name those too. A line that no longer matches moves nothing and breaks
+   no build: tests/driver/win32/check_start_layout.py reads the sections' sizes with objdump and fails
+   then. */
 SECTIONS
 {
   .cold BLOCK(__section_alignment__) :
@@ -26,15 +29,15 @@ SECTIONS
     *libgcc_eh.a:emutls.o(.text)
     *libgcc.a:_udivmoddi4.o(.text)
     *libgcc.a:_udivdi3.o(.text)
-    *libstdc++.a:eh_personality.o(.text)
-    *libstdc++.a:eh_throw.o(.text)
-    *libstdc++.a:eh_catch.o(.text)
-    *libstdc++.a:eh_exception.o(.text)
-    *libstdc++.a:eh_terminate.o(.text)
+    *libstdc++.a:eh_personality.o(.text .text$* .text.unlikely*)
+    *libstdc++.a:eh_throw.o(.text .text$* .text.unlikely*)
+    *libstdc++.a:eh_catch.o(.text .text$* .text.unlikely*)
+    *libstdc++.a:eh_exception.o(.text .text$* .text.unlikely*)
+    *libstdc++.a:eh_terminate.o(.text .text$* .text.unlikely*)
     *libstdc++.a:eh_globals.o(.text .text$*)
-    *libstdc++.a:class_type_info.o(.text)
-    *libstdc++.a:si_class_type_info.o(.text)
-    *libstdc++.a:tinfo.o(.text)
+    *libstdc++.a:class_type_info.o(.text .text$* .text.unlikely*)
+    *libstdc++.a:si_class_type_info.o(.text .text$* .text.unlikely*)
+    *libstdc++.a:tinfo.o(.text .text$* .text.unlikely*)
     *libmingw32.a:*-crt_handler.o(.text)
     *libmingw32.a:*-merr.o(.text)
   }

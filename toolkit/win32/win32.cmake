@@ -1,5 +1,5 @@
-# The native 32-bit Windows build: the same tables and handlers over the raw Win32 API (user32, gdi32,
-# comctl32), cross-built with cmake/mingw-i686.cmake. Included by the root CMakeLists.txt.
+# The native 32-bit Windows build: the same tables and handlers over the raw Win32 API (user32 and gdi32:
+# the classic controls, no common controls library), cross-built with cmake/mingw-i686.cmake. Included by the root CMakeLists.txt.
 enable_language(RC)
 
 add_library(zoddle_win32 STATIC
@@ -13,7 +13,7 @@ add_library(zoddle_win32 STATIC
     toolkit/win32/toolkit.cpp)
 # Only the W functions are used; the Windows headers stay lean and leave min and max alone.
 target_compile_definitions(zoddle_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-target_link_libraries(zoddle_win32 PUBLIC zoddle_program zoddle_metafile comctl32 gdi32 user32)
+target_link_libraries(zoddle_win32 PUBLIC zoddle_program zoddle_metafile gdi32 user32)
 
 # The version record, the pictures and the manifest; every executable that opens windows carries them.
 set(ZODDLE_WIN32_RESOURCES ${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.rc)

@@ -1,6 +1,7 @@
 // Where Windows' own controls and dialog conventions would go against the program's rules: each case
 // is a trap a Win32 build falls into unless it avoids it on purpose.
 #include <windows.h>
+#include <uxtheme.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
+#include "tests/driver/win32/screen_capture.h"
 #include "tests/driver/win32/win32_driver.h"
 #include "toolkit/picture_table.h"
 #include "toolkit/win32/application.h"
@@ -673,6 +675,57 @@ TEST(Win32, OnlyTheLeftButtonsDoubleClickThroughTheSystemsInputSwapsAboutsCorner
     }
     mouseAt(POINT{0, 0}, 0, now + 1000);
     win32_driver::Win32Driver::settle();
+}
+
+// The controls are Windows' classic ones, drawn in 3-D, not in a visual style: a style named in the
+// manifest (common controls 6) would draw every button, box and frame from its theme's pictures. No
+// control has a theme, and each shown push button's two outer rings of pixels, read back from the
+// screen, are the raised edge that Windows' own classic drawing gives a button of that size; a default
+// button has the window-frame line around it.
+TEST(Win32, EveryControlIsTheClassicOneAndAButtonHasItsRaisedEdge) {
+    Driver& d = driver();
+    const auto rgb = [](COLORREF c) {
+        return (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+    };
+    int buttons = 0;
+    for (std::string_view window : kAllWindows) {
+        SCOPED_TRACE(std::string(window));
+        openByClicking(d, window);
+        HWND top = handleOf(window);
+        ASSERT_NE(top, nullptr);
+        std::vector<HWND> children;
+        EnumChildWindows(top, collectChildren, reinterpret_cast<LPARAM>(&children));
+        ASSERT_FALSE(children.empty());
+        for (HWND child : children)
+            EXPECT_EQ(GetWindowTheme(child), nullptr) << "a visual style draws control " << GetDlgCtrlID(child);
+        for (const ControlDescription& c : describe(window).controls) {
+            if (c.kind != ControlKind::PushButton) continue;
+            HWND button = GetDlgItem(top, controlId(window, c.name));
+            if (button == nullptr || !IsWindowVisible(button)) continue;
+            SCOPED_TRACE(c.name);
+            ++buttons;
+            const Capture shown = onScreen(button);
+            const bool isDefault = (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+            const Capture classic = capture(shown.width, shown.height, [&](HDC dc) {
+                RECT edge{0, 0, shown.width, shown.height};
+                FillRect(dc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME));
+                if (isDefault) InflateRect(&edge, -1, -1);
+                DrawFrameControl(dc, &edge, DFC_BUTTON, DFCS_BUTTONPUSH);
+            });
+            int differing = 0;
+            for (int y = 0; y < shown.height; ++y)
+                for (int x = 0; x < shown.width; ++x) {
+                    const int ring = std::min({x, y, shown.width - 1 - x, shown.height - 1 - y});
+                    if (ring < (isDefault ? 3 : 2) && shown.at(x, y) != classic.at(x, y) && differing++ == 0)
+                        ADD_FAILURE() << std::hex << "at " << std::dec << x << "," << y << " the button shows "
+                                      << std::hex << shown.at(x, y) << ", its classic edge " << classic.at(x, y);
+                }
+            EXPECT_EQ(differing, 0) << "pixels of the edge not the classic raised edge";
+            EXPECT_EQ(shown.at(shown.width - 1, shown.height - 1),
+                      rgb(GetSysColor(isDefault ? COLOR_WINDOWFRAME : COLOR_3DDKSHADOW)));
+        }
+    }
+    EXPECT_GE(buttons, 10) << "push buttons checked";
 }
 
 }  // namespace
