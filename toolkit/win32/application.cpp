@@ -97,12 +97,34 @@ int systemMetric(int index, UINT dpi) {
     return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(systemDpi()));
 }
 
+namespace {
+
+// The program carries Wine's MS Sans Serif (assets/fonts, LGPL-2.1+) and gives it to GDI for this
+// process alone: a Wine prefix made by plain wineboot has no MS Sans Serif of its own (Wine's fonts are
+// copied into a prefix only by hand), and the font mapper would stand a wider face in for it (DejaVu
+// Sans on a Debian desktop), in which the About window's captions wrap and are cut. Windows has its own
+// MS Sans Serif of the same sizes; either fits every caption.
+void registerCarriedFace() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    HRSRC found = FindResourceW(instance(), MAKEINTRESOURCEW(kDialogFaceResource), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    HGLOBAL loaded = found != nullptr ? LoadResource(instance(), found) : nullptr;
+    void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    DWORD faces = 0;
+    if (bytes != nullptr) AddFontMemResourceEx(bytes, SizeofResource(instance(), found), nullptr, &faces);
+}
+
+}  // namespace
+
 HFONT createDialogFont(UINT dpi) {
     // The layouts were drawn for the classic dialog font, MS Sans Serif at eight points: every caption
-    // fits its control in it, and every Windows has it (and so does Wine). Tahoma and Arial, the faces
-    // of later dialogs, are wider: the credits and the frame titles would not fit. It is a
-    // bitmap face, so it is asked for by name with no TrueType preference; at a higher DPI the font
-    // mapper gives the nearest of its sizes.
+    // fits its control in it, and every Windows has it, and so does the program itself for a Wine
+    // prefix without it (registerCarriedFace). Tahoma and Arial, the faces of later dialogs, are wider:
+    // the credits and the frame titles would not fit. It is a bitmap face (13, 16 and 20 pixels), so it
+    // is asked for by name with no TrueType preference; at a higher DPI the font mapper gives the
+    // nearest of its sizes.
+    registerCarriedFace();
     LOGFONTW font{};
     font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
     font.lfWeight = FW_NORMAL;

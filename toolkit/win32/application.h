@@ -23,6 +23,9 @@ UINT dpiOf(HWND window);
 RECT windowRectFor(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
 int systemMetric(int index, UINT dpi);
 
+// The resource number of the dialog face the program carries (RCDATA, zoddle.rc).
+inline constexpr int kDialogFaceResource = 301;
+
 // The font of every control, at the given DPI (see application.cpp); the caller owns it.
 HFONT createDialogFont(UINT dpi);
 
