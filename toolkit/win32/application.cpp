@@ -104,15 +104,19 @@ namespace {
 // copied into a prefix only by hand), and the font mapper would stand a wider face in for it (DejaVu
 // Sans on a Debian desktop), in which the About window's captions wrap and are cut. Windows has its own
 // MS Sans Serif of the same sizes; either fits every caption.
-void registerCarriedFace() {
+// The same goes for Marlett, the symbols of the title bar's buttons, which Wine draws in the program's
+// own process: without it the close box shows a letter "r".
+void registerCarriedFaces() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    HRSRC found = FindResourceW(instance(), MAKEINTRESOURCEW(kDialogFaceResource), MAKEINTRESOURCEW(10));  // RT_RCDATA
-    HGLOBAL loaded = found != nullptr ? LoadResource(instance(), found) : nullptr;
-    void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-    DWORD faces = 0;
-    if (bytes != nullptr) AddFontMemResourceEx(bytes, SizeofResource(instance(), found), nullptr, &faces);
+    for (const int resource : {kDialogFaceResource, kTitleBarSymbolsResource}) {
+        HRSRC found = FindResourceW(instance(), MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10));  // RT_RCDATA
+        HGLOBAL loaded = found != nullptr ? LoadResource(instance(), found) : nullptr;
+        void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+        DWORD faces = 0;
+        if (bytes != nullptr) AddFontMemResourceEx(bytes, SizeofResource(instance(), found), nullptr, &faces);
+    }
 }
 
 }  // namespace
@@ -120,11 +124,11 @@ void registerCarriedFace() {
 HFONT createDialogFont(UINT dpi) {
     // The layouts were drawn for the classic dialog font, MS Sans Serif at eight points: every caption
     // fits its control in it, and every Windows has it, and so does the program itself for a Wine
-    // prefix without it (registerCarriedFace). Tahoma and Arial, the faces of later dialogs, are wider:
+    // prefix without it (registerCarriedFaces). Tahoma and Arial, the faces of later dialogs, are wider:
     // the credits and the frame titles would not fit. It is a bitmap face (13, 16 and 20 pixels), so it
     // is asked for by name with no TrueType preference; at a higher DPI the font mapper gives the
     // nearest of its sizes.
-    registerCarriedFace();
+    registerCarriedFaces();
     LOGFONTW font{};
     font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
     font.lfWeight = FW_NORMAL;
