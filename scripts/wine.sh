@@ -15,25 +15,50 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/x_display.sh"
 # ZODDLE_WINE_PREFIX: another prefix made and set up the same way (the high-density checks keep theirs).
-export WINEPREFIX="${ZODDLE_WINE_PREFIX:-$root/build/win32/wineprefix}"
+# ZODDLE_WINE_PLAIN=dejavu or dejavu-liberation: a prefix as a user makes it, by plain wineboot, on a
+# machine whose only fonts are Debian's default ones (fonts-dejavu-core), without or with fonts-liberation2:
+# no copies of Wine's fonts, nothing but the window manager settings the tests need
+# (build/win32/wineprefix-plain-<fonts> unless ZODDLE_WINE_PREFIX names another).
+plain=${ZODDLE_WINE_PLAIN:-}
+case $plain in
+    "" | dejavu | dejavu-liberation) ;;
+    *) echo "wine.sh: ZODDLE_WINE_PLAIN is dejavu or dejavu-liberation, not '$plain'" >&2; exit 2 ;;
+esac
+if [ -n "$plain" ]; then
+    export WINEPREFIX="${ZODDLE_WINE_PREFIX:-$root/build/win32/wineprefix-plain-$plain}"
+else
+    export WINEPREFIX="${ZODDLE_WINE_PREFIX:-$root/build/win32/wineprefix}"
+fi
 export WINEARCH=win32
-export WINEDEBUG=-all
+export WINEDEBUG=${ZODDLE_WINEDEBUG:--all}  # ZODDLE_WINEDEBUG=+font...: Wine's own traces
 # No Mono or Gecko installer: the program needs neither .NET nor HTML.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # The fonts a stock Windows has: Wine's own (its data folder and the prefix's Fonts folder) and the
 # stand-ins of Arial, Times New Roman and Courier New that the set-up installs (fonts-liberation2). Wine
 # would otherwise also take every face fontconfig knows on this machine, such as the narrow faces that
 # come along with other packages, and a test could pass on a face no Windows has.
-export FONTCONFIG_FILE="$root/build/win32/fontconfig/fonts.conf"
+# A plain prefix's machine has Debian's default fonts (fonts-dejavu-core's six faces, linked into a folder
+# of their own, as other packages put more faces beside them), and Liberation too for dejavu-liberation.
+export FONTCONFIG_FILE="$root/build/win32/fontconfig${plain:+-plain-$plain}/fonts.conf"
 write_fontconfig() {
-    local folder
+    local folder dirs
     folder=$(dirname "$FONTCONFIG_FILE")
     mkdir -p "$folder/cache"
+    dirs="  <dir>/usr/share/fonts/truetype/liberation2</dir>"
+    if [ -n "$plain" ]; then
+        mkdir -p "$folder/dejavu-core"
+        for face in DejaVuSans DejaVuSans-Bold DejaVuSansMono DejaVuSansMono-Bold DejaVuSerif DejaVuSerif-Bold; do
+            ln -sf "/usr/share/fonts/truetype/dejavu/$face.ttf" "$folder/dejavu-core/$face.ttf"
+        done
+        dirs="  <dir>$folder/dejavu-core</dir>"
+        [ "$plain" = dejavu ] || dirs="$dirs
+  <dir>/usr/share/fonts/truetype/liberation2</dir>"
+    fi
     cat >"$FONTCONFIG_FILE.new" <<EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <dir>/usr/share/fonts/truetype/liberation2</dir>
+$dirs
   <cachedir>$folder/cache</cachedir>
 </fontconfig>
 EOF
@@ -106,10 +131,11 @@ prepare_prefix() {
         echo 0 >"$stamp"
     fi
     if [ "$(cat "$stamp")" != "$settings_version" ]; then
-        # Wine finds its own fonts in its data folder; a prefix without them there gets copies.
+        # Wine finds its own fonts in its data folder; a prefix without them there gets copies (a plain
+        # prefix does not: a user's has none).
         local fonts="$WINEPREFIX/drive_c/windows/Fonts"
         mkdir -p "$fonts"
-        if [ ! -e "$fonts/tahoma.ttf" ] && [ -d /usr/share/wine/fonts ]; then
+        if [ -z "$plain" ] && [ ! -e "$fonts/tahoma.ttf" ] && [ -d /usr/share/wine/fonts ]; then
             for font in /usr/share/wine/fonts/*; do
                 [ -e "$fonts/$(basename "$font")" ] || cp "$font" "$fonts/" 2>/dev/null || true
             done

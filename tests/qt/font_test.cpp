@@ -88,9 +88,9 @@ std::string renderingOf(FcConfig* config, FcPattern* face, double pixelSize) {
     return text;
 }
 
-// The program starts fontconfig on a configuration of its own that knows only the carried face; its
-// glyphs must still be rendered as the system's stock configuration renders that face (hinting,
-// antialiasing, LCD filter...), or every caption would change by a few pixels.
+// The program starts fontconfig on the system's configuration without its font folders, so that it knows
+// only the carried face; its glyphs must be rendered as the system's configuration renders that face
+// (hinting, antialiasing, LCD filter...), or every caption would change by a few pixels.
 TEST(CarriedFaceConfiguration, RendersTheFaceAsTheStockSystemConfigurationDoes) {
     const char* stockFile = "/etc/fonts/fonts.conf";
     if (!std::filesystem::exists(stockFile)) GTEST_SKIP() << "this system has no stock fontconfig configuration";
@@ -104,12 +104,10 @@ TEST(CarriedFaceConfiguration, RendersTheFaceAsTheStockSystemConfigurationDoes) 
     }
 }
 
-TEST(CarriedFaceConfiguration, KnowsOnlyTheCarriedFaceAndReadsNoFileOrFolder) {
+// At start fontconfig reads the system's rules but no font folder or cache: the system's fonts are read
+// only once a text needs a character the carried face lacks (tests/qt/system_fonts_test.cpp).
+TEST(CarriedFaceConfiguration, KnowsOnlyTheCarriedFaceAndScansNoFolderAtStart) {
     FcConfig* current = FcConfigGetCurrent();
-    FcStrList* files = FcConfigGetConfigFiles(current);
-    const FcChar8* file = FcStrListNext(files);
-    EXPECT_EQ(file, nullptr) << "reads " << reinterpret_cast<const char*>(file);
-    FcStrListDone(files);
     FcStrList* folders = FcConfigGetFontDirs(current);
     const FcChar8* folder = FcStrListNext(folders);
     EXPECT_EQ(folder, nullptr) << "scans " << reinterpret_cast<const char*>(folder);

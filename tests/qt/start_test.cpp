@@ -36,7 +36,7 @@ std::size_t heapInUse() {
 // Sets up the application as the program does and lays out its first text; ends with 0 when the heap grew
 // by less than the size of the face the program carries (one copy of it alone would take that much).
 [[noreturn]] void setUpAndMeasureTheHeap() {
-    qt::useOnlyTheCarriedFace();
+    qt::startReadingFontRules();
     int argc = 1;
     char name[] = "zoddle";
     char* argv[] = {name, nullptr};

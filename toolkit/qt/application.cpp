@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QResource>
 #include <QStringList>
 #include <QStyleFactory>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <fontconfig/fontconfig.h>
@@ -137,31 +139,46 @@ StartWatch::~StartWatch() {
 
 namespace {
 
-// How fontconfig's stock configuration renders an outline face: slight hinting, grey antialiasing, the
-// default LCD filter for when a screen asks for subpixel order. A screen's own Xft settings (hint style,
-// antialiasing, subpixel order) still come first: Qt reads them from the X server.
-constexpr char kRendering[] = R"(<?xml version="1.0"?>
-<fontconfig>
-  <match target="pattern"><edit name="hintstyle" mode="append"><const>hintslight</const></edit></match>
-  <match target="pattern"><edit name="antialias" mode="append"><bool>true</bool></edit></match>
-  <match target="pattern"><edit name="lcdfilter" mode="append"><const>lcddefault</const></edit></match>
-</fontconfig>
-)";
+// After the system's own configuration: no font folder. Its rules stay (and a user's, which it includes:
+// ~/.config/fontconfig/fonts.conf, local.conf), so the captions are rendered as the user asked (hinting,
+// antialiasing, subpixel order, LCD filter), but no folder or font cache is read at start.
+constexpr char kNoFontFolders[] = "<fontconfig><reset-dirs/></fontconfig>";
+
+FcConfig* readFontRules() {
+    FcConfig* config = FcInitLoadConfig();
+    if (config == nullptr) return nullptr;
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kNoFontFolders), FcTrue)) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
+    return config;
+}
+
+// Parsing the system's configuration (some fifty files) takes a few milliseconds; it is done on a thread
+// of its own while Qt opens the display, and waited for before the first text.
+std::thread ruleReader;
+FcConfig* fontRules = nullptr;
+bool fontRulesRead = false;
+
+void useFontRules() {
+    if (ruleReader.joinable())
+        ruleReader.join();
+    else if (!fontRulesRead)
+        fontRules = readFontRules();
+    fontRulesRead = true;
+    if (fontRules == nullptr) return;  // fontconfig then loads the system's configuration, as without this
+    FcConfigSetCurrent(fontRules);
+    // fontconfig keeps a reference of its own to its current configuration (Qt's font database releases
+    // it at the end, as it does the one fontconfig would have loaded).
+    FcConfigDestroy(fontRules);
+    fontRules = nullptr;
+}
 
 }  // namespace
 
-void useOnlyTheCarriedFace() {
-    // Every text of the program is drawn in the face it carries, so fontconfig is given a configuration
-    // with no font folder at all: the system's configuration files and font caches are not read at start
-    // (their parsing was most of the time before the first paint), nothing is written, and no font of
-    // the system can stand in for ours.
-    FcConfig* config = FcConfigCreate();
-    if (config == nullptr) return;  // fontconfig then loads the system's configuration, as without this
-    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRendering), FcTrue))
-        FcConfigSetCurrent(config);
-    // fontconfig keeps a reference of its own to its current configuration (Qt's font database releases
-    // it at the end, as it does the one fontconfig would have loaded).
-    FcConfigDestroy(config);
+void startReadingFontRules() {
+    if (ruleReader.joinable() || fontRulesRead) return;
+    ruleReader = std::thread([] { fontRules = readFontRules(); });
 }
 
 namespace {
@@ -181,13 +198,44 @@ int addCarriedFace(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+int carriedFace = -1;
+bool systemFontsJoined = false;
+
+}  // namespace
+
+bool bringInFallbackFontsFor(const QString& text) {
+    if (systemFontsJoined || carriedFace < 0 || text.isEmpty()) return false;
+    static const QRawFont carried = QRawFont::fromFont(QApplication::font());
+    bool lacking = false;
+    for (const char32_t character : text.toUcs4())
+        if (QChar::isPrint(character) && !QChar::isSpace(character) && !carried.supportsCharacter(character)) {
+            lacking = true;
+            break;
+        }
+    if (!lacking) return false;
+    systemFontsJoined = true;
+    // The system's whole configuration, its fonts included, as any program reads it; Qt lists its fonts
+    // again once the carried face is given to it anew, which it registers after them, so that the face
+    // still answers for its family and the system's fonts stand behind it for what it lacks.
+    FcConfig* system = FcInitLoadConfigAndFonts();
+    if (system == nullptr) return false;
+    FcConfigSetCurrent(system);
+    FcConfigDestroy(system);
+    QFontDatabase::removeApplicationFont(carriedFace);
+    carriedFace = addCarriedFace(QString::fromUtf16(kDialogFaceFile));
+    return true;
+}
+
 void configureApplication(QApplication& application) {
+    useFontRules();
     application.setStyle(new WindowStyle);
     // The layouts were drawn for the classic eight-point dialog font, whose letters are about ten pixels
     // high at 96 dpi; Liberation Sans (Arial's metrics) at 7.5 points is the closest match, and every
     // caption fits its control in it. The program carries the face, so no desktop substitutes another.
-    const int id = addCarriedFace(QString::fromUtf16(kDialogFaceFile));
-    const QStringList carried = QFontDatabase::applicationFontFamilies(id);
+    carriedFace = addCarriedFace(QString::fromUtf16(kDialogFaceFile));
+    const QStringList carried = QFontDatabase::applicationFontFamilies(carriedFace);
     QFont font(carried.isEmpty() ? QStringLiteral("Liberation Sans") : carried.first());
     font.setPointSizeF(7.5);
     QApplication::setFont(font);

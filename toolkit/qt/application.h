@@ -3,6 +3,8 @@
 
 #include <string>
 
+class QString;
+
 class QApplication;
 
 namespace zoddle::qt {
@@ -15,9 +17,16 @@ inline constexpr char16_t kDialogFaceFile[] = u"" ZODDLE_SYSTEM_FONT;
 inline constexpr char16_t kDialogFaceFile[] = u":/assets/fonts/LiberationSans-Regular.ttf";
 #endif
 
-// Before the QApplication exists: the font configuration that knows only the face the program carries.
-void useOnlyTheCarriedFace();
+// Before the QApplication exists: starts reading the system's font configuration, its rules without its
+// font folders, beside Qt's own start; configureApplication makes it current before the first text (and
+// reads it then when nothing started it). Every caption is drawn in the carried face.
+void startReadingFontRules();
 void configureApplication(QApplication& application);
+
+// When a text holds a character the carried face does not have: the system's fonts join, behind the
+// carried face, for such characters (their list is read then, once, and not at start). True when they
+// joined now: what laid out that text lays it out again.
+bool bringInFallbackFontsFor(const QString& text);
 
 // Before the application is made: what keeps the program from starting on this system, as one line for
 // the user ("" when nothing does). It runs on an X11 or Wayland display (and offscreen, which the tests

@@ -9,8 +9,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "toolkit/picture_table.h"
+#include "toolkit/qt/application.h"
 #include "toolkit/qt/native_window.h"
 #include "toolkit/qt/pictures.h"
 
@@ -198,6 +202,22 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     QPlainTextEdit::insertFromMimeData(source);
 }
 
+void TextBox::drawWithFallbacksWhereNeeded() {
+    QTextDocument* text = document();
+    connect(text, &QTextDocument::contentsChange, this, [this, text](int from, int, int added) {
+        if (added <= 0) return;
+        QTextCursor span(text);
+        span.setPosition(from);
+        span.setPosition(std::min(from + added, text->characterCount() - 1), QTextCursor::KeepAnchor);
+        // Laid out before the fallbacks were there: laid out again with them.
+        if (bringInFallbackFontsFor(span.selectedText())) {
+            text->markContentsDirty(0, text->characterCount());
+            viewport()->update();
+        }
+    });
+    bringInFallbackFontsFor(text->toPlainText());
+}
+
 QWidget* createControl(const ControlDescription& c, QWidget* parent, std::function<void(Event)> onEvent,
                        std::string_view doubleClickAction) {
     QWidget* widget = nullptr;
@@ -258,6 +278,7 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
             // No label names a text box here; the window it fills does.
             text->setAccessibleName(parent->window()->windowTitle());
             text->moveCursor(QTextCursor::Start);
+            text->drawWithFallbacksWhereNeeded();
             widget = text;
             break;
         }

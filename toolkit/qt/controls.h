@@ -63,6 +63,8 @@ protected:
 class TextBox final : public QPlainTextEdit {
 public:
     explicit TextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+    // What is typed or pasted that the carried face has no glyph for is drawn from the system's fonts.
+    void drawWithFallbacksWhereNeeded();
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;

@@ -19,7 +19,7 @@ int runEventLoop(const WindowRegistry& windows, void (*start)(WindowToolkit&)) {
         return 1;
     }
     auto watch = std::make_unique<qt::StartWatch>();
-    qt::useOnlyTheCarriedFace();
+    qt::startReadingFontRules();
     QApplication application(count, arguments);
     watch.reset();
     qt::configureApplication(application);

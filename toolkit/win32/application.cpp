@@ -95,16 +95,58 @@ int systemMetric(int index, UINT dpi) {
     return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(systemDpi()));
 }
 
+namespace {
+
+// The program carries Wine's MS Sans Serif (assets/fonts, LGPL-2.1+) and gives it to GDI for this
+// process alone where the system has none: a Wine prefix made by plain wineboot has no MS Sans Serif of
+// its own (Wine's fonts are copied into a prefix only by hand), and the font mapper would stand a wider
+// face in for it (DejaVu Sans on a Debian desktop), in which the About window's captions wrap and are
+// cut. Windows has its own MS Sans Serif, and so has a prefix with Wine's fonts: the same face, which
+// the program then uses, at no cost to its start. The same goes for Marlett, the symbols of the title
+// bar's buttons, which Wine draws in the program's own process: without it the close box shows a
+// letter "r".
+void registerCarriedFaces() {
+    for (const int resource : {kDialogFaceResource, kTitleBarSymbolsResource}) {
+        HRSRC found = FindResourceW(instance(), MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10));  // RT_RCDATA
+        HGLOBAL loaded = found != nullptr ? LoadResource(instance(), found) : nullptr;
+        void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+        DWORD faces = 0;
+        if (bytes != nullptr) AddFontMemResourceEx(bytes, SizeofResource(instance(), found), nullptr, &faces);
+    }
+}
+
+// Whether the system has a face of that name. Asked without selecting a font: Wine keeps what the font
+// mapper stood in for a face, and would go on giving that after the carried face has been registered.
+int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM seen) {
+    *reinterpret_cast<bool*>(seen) = true;
+    return 0;
+}
+
+bool systemHasFace(const wchar_t* face) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return true;
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+    bool found = false;
+    EnumFontFamiliesExW(dc, &wanted, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+    DeleteDC(dc);
+    return found;
+}
+
+}  // namespace
+
 HFONT createDialogFont(UINT dpi) {
     // The layouts were drawn for the classic dialog font, MS Sans Serif at eight points: every caption
-    // fits its control in it, and every Windows has it (and so does Wine). Tahoma and Arial, the faces
-    // of later dialogs, are wider: the credits and the frame titles would not fit. It is a
-    // bitmap face, so up to 200 % it is asked for by name with no TrueType preference. Denser than its
-    // largest size, it is drawn in the largest it has, spread out to the widths of the size asked for
-    // ("Z o d d l e" at 288 dpi), and so is the face of that name Wine carries (its outlines are bitmaps
-    // too). There the captions are drawn in Arial at seven and a half points, scaled to the window's
-    // density: the outline face whose letters come closest to the dialog font's (the Qt build's choice);
-    // a machine without it gets the nearest outline face the font mapper has.
+    // fits its control in it, and every Windows has it, and so does the program itself for a Wine
+    // prefix without it (registerCarriedFaces). Tahoma and Arial, the faces of later dialogs, are wider:
+    // the credits and the frame titles would not fit. It is a bitmap face, so up to 200 % it is asked for
+    // by name with no TrueType preference. Denser than its largest size, it is drawn in the largest it
+    // has, spread out to the widths of the size asked for ("Z o d d l e" at 288 dpi), and so is the face
+    // of that name Wine carries (its outlines are bitmaps too). There the captions are drawn in Arial at
+    // seven and a half points, scaled to the window's density: the outline face whose letters come
+    // closest to the dialog font's (the Qt build's choice); a machine without it gets the nearest outline
+    // face the font mapper has.
     const bool outline = dpi > kDensestBitmapDpi;
     LOGFONTW font{};
     font.lfHeight = outline ? -MulDiv(15, static_cast<int>(dpi), 144) : -MulDiv(8, static_cast<int>(dpi), 72);
@@ -115,6 +157,11 @@ HFONT createDialogFont(UINT dpi) {
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     lstrcpynW(font.lfFaceName, outline ? L"Arial" : L"MS Sans Serif", LF_FACESIZE);
+    static bool looked = false;
+    if (!looked) {
+        looked = true;
+        if (!systemHasFace(L"MS Sans Serif")) registerCarriedFaces();
+    }
     return CreateFontIndirectW(&font);
 }
 

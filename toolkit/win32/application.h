@@ -23,6 +23,11 @@ UINT dpiOf(HWND window);
 RECT windowRectFor(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
 int systemMetric(int index, UINT dpi);
 
+// The resource numbers of the faces the program carries (RCDATA, zoddle.rc): the dialog face, and Marlett
+// for the symbols of the title bar's buttons.
+inline constexpr int kDialogFaceResource = 301;
+inline constexpr int kTitleBarSymbolsResource = 302;
+
 // The font of every control, at the given DPI (see application.cpp); the caller owns it.
 HFONT createDialogFont(UINT dpi);
 

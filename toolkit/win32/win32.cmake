@@ -19,7 +19,8 @@ target_link_libraries(zoddle_win32 PUBLIC zoddle_program zoddle_metafile gdi32 u
 set(ZODDLE_WIN32_RESOURCES ${PROJECT_SOURCE_DIR}/toolkit/win32/zoddle.rc)
 include(cmake/pictures.cmake)
 zoddle_read_pictures(zoddle_pictures)
-set(zoddle_resource_files toolkit/win32/zoddle.manifest toolkit/pictures.def ${zoddle_pictures_windows_files})
+set(zoddle_resource_files toolkit/win32/zoddle.manifest toolkit/pictures.def assets/fonts/sserife.fon assets/fonts/marlett.ttf
+    ${zoddle_pictures_windows_files})
 list(TRANSFORM zoddle_resource_files PREPEND ${PROJECT_SOURCE_DIR}/)
 set_source_files_properties(${ZODDLE_WIN32_RESOURCES} PROPERTIES OBJECT_DEPENDS "${zoddle_resource_files}")
 

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    zoddle::qt::useOnlyTheCarriedFace();
+    zoddle::qt::startReadingFontRules();
     QApplication application(argc, argv);
     zoddle::qt::configureApplication(application);
     return RUN_ALL_TESTS();

@@ -273,10 +273,30 @@ std::string Win32Driver::titleProblem(HWND box) {
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
     const std::wstring title = windowText(box);
-    const Ink whole = inkOf(captionFont, title, DT_SINGLELINE | DT_NOPREFIX, width, bar);
+    // The whole title in the same colours on the title bar's own (left) colour, and its letters found the
+    // same way: an antialiased caption font's faint edges count on neither side.
+    const COLORREF barColour = GetSysColor(GetForegroundWindow() == box ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    const Capture reference = capture(width + 64, bar + 16, [&](HDC dc) {
+        RECT all{0, 0, width + 64, bar + 16};
+        HBRUSH brush = CreateSolidBrush(barColour);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        SelectObject(dc, captionFont);
+        SetTextColor(dc, textColour);
+        SetBkMode(dc, TRANSPARENT);
+        RECT place{8, 8, 8 + width, 8 + bar};
+        DrawTextW(dc, title.c_str(), -1, &place, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    });
     DeleteObject(captionFont);
+    int wholeLeft = reference.width, wholeRight = -1;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x)
+            if (inTextColour(reference.at(x, y))) {
+                wholeLeft = std::min(wholeLeft, x);
+                wholeRight = std::max(wholeRight, x);
+            }
     if (right < 0) return "no title drawn";
-    const int drawn = right - left + 1, needed = whole.right - whole.left;
+    const int drawn = right - left + 1, needed = wholeRight < 0 ? 0 : wholeRight - wholeLeft + 1;
     if (drawn < needed - 1)
         return "title drawn " + std::to_string(drawn) + " px wide of " + std::to_string(needed);
     if (right >= closeLeft - 1) return "title runs into the close box";
