@@ -70,8 +70,11 @@ case $build in
     *) fail "no build $build" ;;
 esac
 
-# The window of a title, once it is mapped (xdotool waits for it); its X window.
-mapped() { timeout "$limit" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# The window of a title, once it is mapped; its X window. Nothing, at once, when the program has ended
+# before (a start that failed is reported as such, not after the whole limit).
+shown_now() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+shown_or_ended() { [ -n "$(shown_now "$1")" ] || ! kill -0 "$program_pid" 2>/dev/null; }
+mapped() { within "$limit" shown_or_ended "$1" && shown_now "$1"; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q Iconic; }
@@ -81,7 +84,8 @@ at_its_place() {
 }
 
 main=$(mapped Zoddle)
-[ -n "$main" ] || fail "the main window was not mapped within $limit s"
+[ -n "$main" ] || { ended && fail "the program ended before its main window was mapped"; } ||
+    fail "the main window was not mapped within $limit s"
 within "$limit" viewable "$main" || fail "the main window is not viewable"
 
 # Where the window stands: its X window, and the window manager's frame round it.
