@@ -26,7 +26,9 @@ TEST_P(CutToFit, TakesTheLongestStartThatFits) {
     const std::u16string_view taken = cutToFit(c.inserted, c.length, c.selected, c.limit);
     EXPECT_EQ(std::u16string(taken), c.expected);
     const std::size_t kept = c.length - std::min(c.selected, c.length);
-    if (!taken.empty()) EXPECT_LE(kept + editLength(taken), c.limit);
+    if (!taken.empty()) {
+        EXPECT_LE(kept + editLength(taken), c.limit);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CutToFit, testing::Values(

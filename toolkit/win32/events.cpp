@@ -6,6 +6,7 @@
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/toolkit.h"
+#include "toolkit/text_limit.h"
 
 namespace zoddle::win32 {
 namespace {
@@ -107,12 +108,28 @@ void NativeWindow::restoreOriginalProc(int index) {
 LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC original = originalProcs_[static_cast<std::size_t>(index)];
     if (isUserInput(message) && !takesInput()) return 0;
+    const bool textBox = at(index).kind == ControlKind::TextBox;
     switch (message) {
         case WM_KEYDOWN:
+            // Shift+Insert pastes, as Ctrl+V does (the edit box would read the clipboard itself).
+            if (textBox && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+                paste(control, textLimit(at(index).maxLength));
+                return 0;
+            }
             if (handleKey(index, wParam)) return 0;
             break;
         case WM_CHAR:
+            if (textBox && wParam == 0x16) {  // Ctrl+V
+                paste(control, textLimit(at(index).maxLength));
+                return 0;
+            }
             if (swallowsCharacter(index, wParam)) return 0;
+            break;
+        case WM_PASTE:  // the context menu's Paste, and any program's request
+            if (textBox) {
+                paste(control, textLimit(at(index).maxLength));
+                return 0;
+            }
             break;
         case WM_SETFOCUS:
             focus_ = index;
