@@ -36,6 +36,14 @@ bool isInputLikeRequest(UINT message, WPARAM wParam) {
 
 }  // namespace
 
+// Whether a line break typed in place of the text box's selection fits in its limit.
+static bool lineBreakFits(HWND box, std::size_t limit) {
+    DWORD start = 0, end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(box));
+    return !cutToFit(u"\r\n", length, end > start ? end - start : 0, limit).empty();
+}
+
 void NativeWindow::command(int index, int code) {
     switch (at(index).kind) {
         case ControlKind::PushButton:
@@ -123,6 +131,9 @@ LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message
                 paste(control, textLimit(at(index).maxLength));
                 return 0;
             }
+            // Enter with room for only one more unit types nothing: a line break is two (Wine's edit box
+            // would put in half of one).
+            if (textBox && wParam == L'\r' && !lineBreakFits(control, textLimit(at(index).maxLength))) return 0;
             if (swallowsCharacter(index, wParam)) return 0;
             break;
         case WM_PASTE:  // the context menu's Paste, and any program's request
