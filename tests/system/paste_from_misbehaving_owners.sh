@@ -10,10 +10,12 @@
 #   - the text: the owner that never answers pastes nothing (the box keeps its text); the others paste the
 #     start of their text, cut to the box's limit (32,767 units, a line break two).
 # Usage: paste_from_misbehaving_owners.sh qt PROGRAM SELECTION_OWNER
-#        paste_from_misbehaving_owners.sh win32 "PROGRAM.exe" SELECTION_OWNER   (under Wine, WINEPREFIX set)
+# (The Linux build; under Wine the clipboard is Wine's own while it waits for an owner, and the program
+# cannot copy meanwhile, so the freeze is not read this way there.)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/check_start.sh"
 build=$1
+[ "$build" = qt ] || { echo "usage: $0 qt PROGRAM SELECTION_OWNER" >&2; exit 2; }
 program=$(realpath "$2")
 owner=$(realpath "$3")
 need_tools Xvfb xdotool python3
@@ -36,17 +38,12 @@ alive() {
 status_field() { awk -v field="$2:" '$1 == field { print $2 * 1024 }' "/proc/$1/status"; }
 
 start() {
-    if [ "$build" = win32 ]; then
-        env DISPLAY="$DISPLAY" wine "$program" 2>>"$work/program.log" &
-    else
-        env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 PATH=/usr/bin:/bin \
-            "$program" 2>>"$work/program.log" &
-    fi
+    env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 PATH=/usr/bin:/bin \
+        "$program" 2>>"$work/program.log" &
     running=$!
     main=$(window Zoddle)
     [ -n "$main" ] || { echo "the main window did not come up" >&2; cat "$work/program.log" >&2; exit 1; }
-    # Under Wine the process that draws the windows is the one the loader became.
-    [ "$build" = win32 ] && pid=$(xdotool getwindowpid "$main") || pid=$running
+    pid=$running
 }
 
 # The Help window open, its text box focused and all its text selected.
@@ -112,7 +109,7 @@ for kind in hung large endless; do
     text=$(copied_text) || text=""
     peak=$(status_field "$pid" VmHWM)
     stop misbehaving
-    growth=$((peak - before))
+    growth=$((peak > before ? peak - before : 0))
     echo "$build, owner $kind: freeze ${freeze} s, peak memory +$((growth / 1024)) kB, owner: $said, box: $(printf %s "$text" | units) units"
 
     python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) <= float(sys.argv[2]) else 1)" "$freeze" "$freeze_limit" ||
