@@ -5,6 +5,18 @@
 //                              has gone (the server gives them back to no one)
 //   selection_owner refusing   takes both and answers every request for them with nothing, until killed;
 //                              prints "ready" once it owns them
+//   selection_owner misbehaving KIND [PID [GROWTH]]
+//                              takes both and misbehaves as KIND, until killed; prints "ready" once it owns
+//                              them, then a line for each thing that happened to a request (a requestor that
+//                              destroys its window has given up: "given up"):
+//                                hung     never answers; "asked" when asked
+//                                large    answers anything but TARGETS with one 15 MB text at once;
+//                                         "read" once the requestor has read (deleted) it
+//                                endless  answers with an incremental transfer that never ends: a piece of
+//                                         64 kB each time the last was taken; stops with "grew N" once the
+//                                         process PID has grown more than GROWTH bytes (resident) since
+//                                         the start, N the bytes sent, or "given up N"
+//                              The text sent is kMisbehavingLine over and over.
 //   selection_owner print SEL  prints the text SEL (CLIPBOARD or PRIMARY) holds, as UTF-8; exit status 1
 //                              when no one owns it or its owner gave no text
 //   selection_owner print-once-owned SEL [PID]
@@ -26,6 +38,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -48,6 +62,23 @@ bool refusing(Display* display, Window owner) {
     const bool found = named && std::strcmp(name, kRefusingName) == 0;
     if (name != nullptr) XFree(name);
     return found;
+}
+
+// The line a misbehaving owner's text repeats (64 bytes).
+constexpr std::string_view kMisbehavingLine = "Zoddle misbehaving owner: 0123456789 abcdefghijklmnopqrstuvwxyz\n";
+
+// The resident memory of a process in bytes (0 when it cannot be read).
+long long residentBytes(const char* pid) {
+    if (pid == nullptr) return 0;
+    const std::string path = std::string("/proc/") + pid + "/status";
+    FILE* status = std::fopen(path.c_str(), "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    long long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %lld kB", &kilobytes) == 1) break;
+    std::fclose(status);
+    return kilobytes * 1024;
 }
 
 // A timestamp from the server, which taking a selection needs (CurrentTime is refused by careful clients).
@@ -188,6 +219,108 @@ int refuse(Display* display) {
     }
 }
 
+void say(const std::string& line) {
+    std::puts(line.c_str());
+    std::fflush(stdout);
+}
+
+// Errors are expected: a requestor that gives up destroys the window written to.
+bool windowGone = false;
+int ignoreErrors(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow) windowGone = true;
+    return 0;
+}
+
+int misbehave(Display* display, const std::string& kind, const char* pid, long long growth) {
+    const Window window = makeWindow(display);
+    XStoreName(display, window, kRefusingName);  // the readers of the program's copies pass it over
+    if (!own(display, window, serverTime(display, window))) return 1;
+    XSetErrorHandler(ignoreErrors);
+    const Atom targets = XInternAtom(display, "TARGETS", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom incr = XInternAtom(display, "INCR", False);
+    const long long start = residentBytes(pid);
+    std::string large;
+    if (kind == "large")
+        while (large.size() < 15u * 1024 * 1024) large += kMisbehavingLine;
+    std::string piece;
+    while (piece.size() < 64u * 1024) piece += kMisbehavingLine;
+    say("ready");
+    // The incremental transfer under way: to which window and property, and how much went.
+    Window requestor = None;
+    Atom property = None;
+    long long sent = 0;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == SelectionRequest) {
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            if (kind == "hung") {
+                say("asked");
+                XSelectInput(display, request.requestor, StructureNotifyMask);
+                continue;
+            }
+            XSelectInput(display, request.requestor, StructureNotifyMask | PropertyChangeMask);
+            Atom answered = request.property != None ? request.property : request.target;
+            if (request.target == targets) {
+                const Atom offered[] = {targets, utf8, XA_STRING};
+                XChangeProperty(display, request.requestor, answered, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(offered), 3);
+            } else if (kind == "large") {
+                XChangeProperty(display, request.requestor, answered, utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(large.data()), static_cast<int>(large.size()));
+                requestor = request.requestor;
+                property = answered;
+            } else {
+                const long size = 15L * 1024 * 1024;  // a lower bound of the size, as the protocol asks
+                XChangeProperty(display, request.requestor, answered, incr, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&size), 1);
+                requestor = request.requestor;
+                property = answered;
+                sent = 0;
+            }
+            XEvent answer{};
+            answer.xselection.type = SelectionNotify;
+            answer.xselection.display = display;
+            answer.xselection.requestor = request.requestor;
+            answer.xselection.selection = request.selection;
+            answer.xselection.target = request.target;
+            answer.xselection.property = answered;
+            answer.xselection.time = request.time;
+            XSendEvent(display, request.requestor, False, NoEventMask, &answer);
+            XFlush(display);
+        } else if (event.type == DestroyNotify) {
+            if (kind == "endless" && event.xdestroywindow.window == requestor) {
+                say("given up " + std::to_string(sent));
+                requestor = None;
+            } else if (kind != "endless") {
+                say("given up");
+            }
+        } else if (event.type == PropertyNotify && event.xproperty.window == requestor &&
+                   event.xproperty.atom == property && event.xproperty.state == PropertyDelete) {
+            if (kind == "large") {
+                say("read");
+                requestor = None;
+                continue;
+            }
+            if (growth > 0 && residentBytes(pid) - start > growth) {
+                say("grew " + std::to_string(sent));
+                requestor = None;
+                continue;
+            }
+            XChangeProperty(display, requestor, property, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(piece.data()), static_cast<int>(piece.size()));
+            XSync(display, False);
+            sent += static_cast<long long>(piece.size());
+            if (windowGone) {
+                windowGone = false;
+                say("given up " + std::to_string(sent));
+                requestor = None;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,11 +337,14 @@ int main(int argc, char** argv) {
         return owned ? 0 : 1;
     }
     if (mode == "refusing") return refuse(display);
+    if (mode == "misbehaving" && argc > 2 &&
+        (std::strcmp(argv[2], "hung") == 0 || std::strcmp(argv[2], "large") == 0 || std::strcmp(argv[2], "endless") == 0))
+        return misbehave(display, argv[2], argc > 3 ? argv[3] : nullptr, argc > 4 ? std::atoll(argv[4]) : 0);
     if ((mode == "print" || mode == "print-once-owned") && argc > 2) {
         const int status = print(display, argv[2], mode == "print-once-owned", argc > 3 ? argv[3] : nullptr);
         XCloseDisplay(display);
         return status;
     }
-    std::fprintf(stderr, "usage: selection_owner gone | refusing | print CLIPBOARD|PRIMARY | print-once-owned CLIPBOARD|PRIMARY [PID]\n");
+    std::fprintf(stderr, "usage: selection_owner gone | refusing | misbehaving hung|large|endless [PID [GROWTH]] | print CLIPBOARD|PRIMARY | print-once-owned CLIPBOARD|PRIMARY [PID]\n");
     return 2;
 }

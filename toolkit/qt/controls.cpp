@@ -4,7 +4,14 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QLabel>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QTextDocument>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -17,6 +24,8 @@
 #include "toolkit/qt/application.h"
 #include "toolkit/qt/native_window.h"
 #include "toolkit/qt/pictures.h"
+#include "toolkit/qt/selection_read.h"
+#include "toolkit/text_limit.h"
 
 namespace zoddle::qt {
 namespace {
@@ -197,9 +206,118 @@ bool TextBox::canInsertFromMimeData(const QMimeData* source) const {
     return source != nullptr && !source->formats().isEmpty() && QPlainTextEdit::canInsertFromMimeData(source);
 }
 
+namespace {
+
+std::u16string_view units(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
+
+std::size_t TextBox::length() const {
+    // The document counts a line break as one character (a paragraph separator), and one more at its end.
+    const QTextDocument* text = document();
+    return static_cast<std::size_t>(text->characterCount() - 1 + text->blockCount() - 1);
+}
+
+QString TextBox::fitting(const QString& text) const {
+    const std::u16string_view taken =
+        cutToFit(units(text), length(), editLength(units(textCursor().selectedText())), limit_);
+    return QString(reinterpret_cast<const QChar*>(taken.data()), static_cast<qsizetype>(taken.size()));
+}
+
+void TextBox::insertFitting(const QString& text) {
+    if (isReadOnly()) return;
+    QMimeData fitted;
+    fitted.setText(fitting(text));
+    if (!fitted.text().isEmpty()) QPlainTextEdit::insertFromMimeData(&fitted);
+}
+
 void TextBox::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || source->formats().isEmpty()) return;
-    QPlainTextEdit::insertFromMimeData(source);
+    insertFitting(source->text());
+}
+
+void TextBox::paste(QClipboard::Mode mode) {
+    if (isReadOnly()) return;
+    if (!SelectionRead::readsHere(mode)) {
+        insertFromMimeData(QGuiApplication::clipboard()->mimeData(mode));
+        return;
+    }
+    QPointer<TextBox> box(this);
+    SelectionRead::start(mode, utf8BytesFor(limit_), this, [box](std::optional<QString> text) {
+        if (box && text) box->insertFitting(*text);
+    });
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Paste) {
+        event->accept();
+        paste(QClipboard::Clipboard);
+        return;
+    }
+    // A key that types text types nothing once the box is full.
+    const QString typed = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ? QStringLiteral("\n")
+                                                                                            : event->text();
+    if (!isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint() == (typed != QLatin1String("\n")) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && fitting(typed).size() < typed.size()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty() && !isReadOnly()) {
+        const QString fitted = fitting(event->commitString());
+        if (fitted.size() < event->commitString().size()) {
+            QInputMethodEvent cut(event->preeditString(), event->attributes());
+            cut.setCommitString(fitted, event->replacementStart(), event->replacementLength());
+            QPlainTextEdit::inputMethodEvent(&cut);
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton && !isReadOnly() && SelectionRead::readsHere(QClipboard::Selection)) {
+        setTextCursor(cursorForPosition(event->position().toPoint()));
+        event->accept();
+        paste(QClipboard::Selection);
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+// Qt's own menu asks the clipboard's owner whether it has text before it opens, and waits for it; this
+// one, the same entries, asks the server only whether there is an owner.
+void TextBox::contextMenuEvent(QContextMenuEvent* event) {
+    if (isReadOnly() || !SelectionRead::readsHere(QClipboard::Clipboard)) {
+        QPlainTextEdit::contextMenuEvent(event);
+        return;
+    }
+    const auto tr = [](const char* text) { return QCoreApplication::translate("QWidgetTextControl", text); };
+    const auto withKey = [](const QString& caption, QKeySequence::StandardKey key) {
+        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+        return shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut;
+    };
+    const bool selected = textCursor().hasSelection();
+    QMenu menu(this);
+    menu.addAction(withKey(tr("&Undo"), QKeySequence::Undo), this, &QPlainTextEdit::undo)
+        ->setEnabled(document()->isUndoAvailable());
+    menu.addAction(withKey(tr("&Redo"), QKeySequence::Redo), this, &QPlainTextEdit::redo)
+        ->setEnabled(document()->isRedoAvailable());
+    menu.addSeparator();
+    menu.addAction(withKey(tr("Cu&t"), QKeySequence::Cut), this, &QPlainTextEdit::cut)->setEnabled(selected);
+    menu.addAction(withKey(tr("&Copy"), QKeySequence::Copy), this, &QPlainTextEdit::copy)->setEnabled(selected);
+    menu.addAction(withKey(tr("&Paste"), QKeySequence::Paste), this, [this] { paste(QClipboard::Clipboard); })
+        ->setEnabled(SelectionRead::hasOwner(QClipboard::Clipboard));
+    menu.addAction(tr("Delete"), this, [this] { textCursor().removeSelectedText(); })->setEnabled(selected);
+    menu.addSeparator();
+    menu.addAction(withKey(tr("Select All"), QKeySequence::SelectAll), this, &QPlainTextEdit::selectAll)
+        ->setEnabled(!document()->isEmpty());
+    menu.exec(event->globalPos());
 }
 
 void TextBox::drawWithFallbacksWhereNeeded() {
@@ -259,7 +377,7 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
             break;
         }
         case ControlKind::TextBox: {
-            auto* text = new TextBox(parent);
+            auto* text = new TextBox(textLimit(c.maxLength), parent);
             text->setPlainText(textForEditor(c.text));
             text->setLineWrapMode(c.scrollBars == ScrollBars::Horizontal || c.scrollBars == ScrollBars::Both
                                       ? QPlainTextEdit::NoWrap

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPixmap>
@@ -60,15 +61,33 @@ protected:
 // A multi-line text box. Pasting (Ctrl+V, Shift+Insert, the middle button, a drop) with nothing on the
 // clipboard or the selection pastes nothing: Qt 6.4's editor reads the first of the offered formats
 // without looking whether there is one, and an empty clipboard offers none.
+// It holds at most `limit` units of text (toolkit/text_limit.h): typing stops there, a paste is cut to
+// what fits. On X11 a paste of another program's text (Ctrl+V, Shift+Insert, the menu's Paste, the middle
+// button) is read without stopping the program (SelectionRead) and lands at the cursor once it has come.
 class TextBox final : public QPlainTextEdit {
 public:
-    explicit TextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+    TextBox(std::size_t limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {}
     // What is typed or pasted that the carried face has no glyph for is drawn from the system's fonts.
     void drawWithFallbacksWhereNeeded();
+
+    // The text's length as the limit counts it.
+    std::size_t length() const;
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // What of `text` fits in place of the selection.
+    QString fitting(const QString& text) const;
+    void insertFitting(const QString& text);
+    void paste(QClipboard::Mode mode);
+
+    std::size_t limit_;
 };
 
 // A check box and an option button take a click anywhere in their rectangle, as a user aims at them,

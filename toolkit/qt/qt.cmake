@@ -12,6 +12,7 @@ add_library(zoddle_qt STATIC
     toolkit/qt/native_window.cpp
     toolkit/qt/pictures.cpp
     toolkit/qt/screen_place.cpp
+    toolkit/qt/selection_read.cpp
     toolkit/qt/toolkit.cpp
     toolkit/qt/window_manager_hints.cpp
     toolkit/qt/window_style.cpp)

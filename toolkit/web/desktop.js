@@ -678,6 +678,39 @@ var ZoddleDesktop = {
   }
 };
 
+// A text box holds as much as the desktops' boxes do (its maxlength), counted as they count: a line
+// break is two units (CR LF), where the browser's own limit counts it one. What a typing, a paste or a drop
+// would put past that is cut here to its longest start that fits, a line break never in half.
+ZoddleDesktop.textUnits = function (text) {
+  var lines = text.match(/\r\n|\r|\n/g);
+  return text.replace(/\r\n/g, '\n').length + (lines ? lines.length : 0);
+};
+ZoddleDesktop.onBeforeInput = function (e) {
+  var box = e.target;
+  if (!(box instanceof HTMLTextAreaElement) || box.readOnly || box.maxLength < 0 || e.inputType.indexOf('insert') !== 0) return;
+  var data = e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph' ? '\n' :
+             e.data !== null ? e.data : e.dataTransfer ? e.dataTransfer.getData('text/plain') : null;
+  if (data === null) return;
+  data = data.replace(/\r\n?/g, '\n');
+  var start = box.selectionStart, end = box.selectionEnd;
+  var room = box.maxLength - (this.textUnits(box.value) - this.textUnits(box.value.slice(start, end)));
+  var taken = 0;
+  for (var i = 0; i < data.length;) {
+    var code = data.charCodeAt(i);
+    var step = code >= 0xD800 && code <= 0xDBFF && i + 1 < data.length ? 2 : 1;
+    var units = data[i] === '\n' ? 2 : step;
+    if (units > room) break;
+    room -= units;
+    i += step;
+    taken = i;
+  }
+  if (taken === data.length) return;
+  e.preventDefault();
+  if (taken === 0) return;
+  box.setRangeText(data.slice(0, taken), start, end, 'end');
+  box.dispatchEvent(new InputEvent('input', {inputType: e.inputType, data: data.slice(0, taken), bubbles: true}));
+};
+
 (function () {
   var d = ZoddleDesktop;
   // "a click on Options in Zoddle": what the user did, and to what.
@@ -705,5 +738,6 @@ var ZoddleDesktop = {
   listen('focusin', d.onFocus, false);
   listen('click', d.onClick, false);
   listen('dblclick', d.onDoubleClick, false);
+  listen('beforeinput', d.onBeforeInput, true);
   Module['instantiateWasm'] = function (imports, receive) { return d.load(imports, receive); };
 })();

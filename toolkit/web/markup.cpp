@@ -6,6 +6,7 @@
 
 #include "toolkit/focus_rules.h"
 #include "toolkit/picture_table.h"
+#include "toolkit/text_limit.h"
 
 namespace zoddle::web {
 namespace {
@@ -198,7 +199,9 @@ private:
                 // No label names a text box here; the window it fills does. The line break after the tag
                 // is the parser's to drop, so that a text's own first line break stays.
                 out << " spellcheck=\"false\"" << (c.locked ? " readonly" : "");
-                if (c.maxLength > 0) out << " maxlength=\"" << Number{c.maxLength} << "\"";
+                // As much as the desktops' boxes hold (toolkit/text_limit.h); the page counts a line break
+                // two, as they do.
+                out << " maxlength=\"" << Number{static_cast<int>(textLimit(c.maxLength))} << "\"";
                 out << " aria-label=\"" << Escaped{window_.caption} << "\"" << (focus ? " autofocus" : "") << ">\n"
                     << Escaped{c.text};
                 break;

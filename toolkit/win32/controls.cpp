@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "toolkit/text_limit.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/pictures.h"
 
@@ -127,7 +128,9 @@ HWND createControl(const ControlDescription& c, HWND parent, int id, const RECT&
     }
     switch (c.kind) {
         case ControlKind::TextBox: {
-            SendMessageW(control, EM_SETLIMITTEXT, static_cast<WPARAM>(c.maxLength), 0);  // 0: no limit
+            // Set whatever the box's MaxLength: left alone, Windows and Wine start a box at limits of their
+            // own (Wine at 30,000), and each build's box takes the same.
+            SendMessageW(control, EM_SETLIMITTEXT, static_cast<WPARAM>(textLimit(c.maxLength)), 0);
             // Tab stops every eight average characters (32 dialog units), as the stored documents expect.
             int tabStop = 32;
             SendMessageW(control, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));

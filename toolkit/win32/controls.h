@@ -15,6 +15,10 @@ namespace zoddle::win32 {
 // (IDOK, IDCANCEL) a meaning of their own, so no control may have them.
 inline constexpr int kFirstControlId = 100;
 
+// A paste into the text box: the clipboard's text read on a thread of its own and waited for at most a
+// second, at most `limit` units of it, put in place of the selection cut to what fits.
+void paste(HWND box, std::size_t limit);
+
 // Captions carry no access keys: an '&' is shown as itself.
 std::wstring literalCaption(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/toolkit.h"
+#include "toolkit/text_limit.h"
 
 namespace zoddle::win32 {
 namespace {
@@ -34,6 +35,14 @@ bool isInputLikeRequest(UINT message, WPARAM wParam) {
 }
 
 }  // namespace
+
+// Whether a line break typed in place of the text box's selection fits in its limit.
+static bool lineBreakFits(HWND box, std::size_t limit) {
+    DWORD start = 0, end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(box));
+    return !cutToFit(u"\r\n", length, end > start ? end - start : 0, limit).empty();
+}
 
 void NativeWindow::command(int index, int code) {
     switch (at(index).kind) {
@@ -114,16 +123,35 @@ void NativeWindow::restoreOriginalProc(int index) {
 LRESULT NativeWindow::handleControlMessage(int index, HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC original = originalProcs_[static_cast<std::size_t>(index)];
     if (isUserInput(message) && !takesInput()) return 0;
+    const bool textBox = at(index).kind == ControlKind::TextBox;
     switch (message) {
         case WM_KEYDOWN:
+            // Shift+Insert pastes, as Ctrl+V does (the edit box would read the clipboard itself).
+            if (textBox && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+                paste(control, textLimit(at(index).maxLength));
+                return 0;
+            }
             if (handleKey(index, wParam)) return 0;
             break;
         case WM_CHAR:
+            if (textBox && wParam == 0x16) {  // Ctrl+V
+                paste(control, textLimit(at(index).maxLength));
+                return 0;
+            }
+            // Enter with room for only one more unit types nothing: a line break is two (Wine's edit box
+            // would put in half of one).
+            if (textBox && wParam == L'\r' && !lineBreakFits(control, textLimit(at(index).maxLength))) return 0;
             if (swallowsCharacter(index, wParam)) return 0;
             // Ctrl+A (character 1) selects a text box's whole text, as a user expects of every edit box;
             // the classic one does nothing with it.
             if (wParam == 0x01 && at(index).kind == ControlKind::TextBox) {
                 SendMessageW(control, EM_SETSEL, 0, -1);
+                return 0;
+            }
+            break;
+        case WM_PASTE:  // the context menu's Paste, and any program's request
+            if (textBox) {
+                paste(control, textLimit(at(index).maxLength));
                 return 0;
             }
             break;

@@ -9,6 +9,7 @@ add_library(zoddle_win32 STATIC
     toolkit/win32/event_loop.cpp
     toolkit/win32/events.cpp
     toolkit/win32/native_window.cpp
+    toolkit/win32/paste.cpp
     toolkit/win32/pictures.cpp
     toolkit/win32/toolkit.cpp)
 # Only the W functions are used; the Windows headers stay lean and leave min and max alone.
