@@ -34,24 +34,23 @@ WINDOWS = {
         ("image", None),
     ]),
     "Options": ("dialog", [
-        # The option buttons and the picture are placed on their frames (inside the area, above it).
+        # The option buttons lie on their frame (inside its area, above it): it is their group.
         ("panel", "Language Options", [
             ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
             ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
         ]),
         ("panel", "General Options", [
-            ("image", None), ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"),
-            ("check box", "MMX Extensions Enabled"),
+            ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"), ("check box", "MMX Extensions Enabled"),
         ]),
         ("panel", "Registration", [("push button", "Register..."), ("push button", "Unregister...")]),
-        ("push button", "OK!"), ("push button", "Cancel"),
+        ("push button", "OK!"), ("push button", "Cancel"), ("image", None),
     ]),
     "You DO need help...": ("dialog", [
         ("text", None), ("image", None), ("push button", "About"), ("push button", "OK!"),
     ]),
     "Zoddle v2.0": ("dialog", [
-        ("image", None), ("image", None),
-        ("panel", "Picture of Ebrin", [("image", None)]),
+        ("image", None), ("image", None), ("image", None),
+        ("panel", "Picture of Ebrin"),
         ("panel", "Contact Information", [
             ("label", None), ("label", None), ("label", "Web sites:"), ("label", None), ("label", "E-mail address:"),
         ]),
@@ -74,19 +73,19 @@ WINDOWS = {
     ]),
 }
 
-# The order a reader reads a window in: its tab order, each frame with the controls on it read in their
-# tab order where the frame's place comes. (role, name) as above; a frame's list follows its name.
+# The order a reader reads a window in: its tab order, a frame where Tab first enters it (where it holds
+# nothing that takes the focus, at its own place), the frame's controls under it in their tab order.
+# (role, name) as above; a frame's list follows its name.
 READING_ORDER = {
     "Options": [
+        ("push button", "OK!"), ("push button", "Cancel"), ("image", None),
         ("panel", "Language Options", [
             ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
             ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
         ]),
         ("panel", "General Options", [
-            ("image", None), ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"),
-            ("check box", "MMX Extensions Enabled"),
+            ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"), ("check box", "MMX Extensions Enabled"),
         ]),
-        ("push button", "OK!"), ("push button", "Cancel"),
         ("panel", "Registration", [("push button", "Register..."), ("push button", "Unregister...")]),
     ],
     "Zoddle": [
@@ -109,7 +108,8 @@ READING_ORDER = {
         ("panel", "Contact Information", [
             ("label", "E-mail address:"), ("label", None), ("label", "Web sites:"), ("label", None), ("label", None),
         ]),
-        ("panel", "Picture of Ebrin", [("image", None)]),
+        ("panel", "Picture of Ebrin"),
+        ("image", None),
     ],
     "Readme": [("text", None), ("push button", "OK!"), ("image", None)],
 }

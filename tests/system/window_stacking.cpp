@@ -101,6 +101,9 @@ bool waitFor(const std::function<bool()>& check, const std::function<void(const 
         if (check()) return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
+        // A look reads the server's answer, and with it the events sent before it: those are in the queue
+        // already, and the connection may have nothing more to say.
+        if (XEventsQueued(display, QueuedAlready) > 0) continue;
         pollfd fd{ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(left.count()));
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/picture_table.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/qt/native_window.h"
 #include "toolkit/qt/pictures.h"
 
@@ -84,8 +85,8 @@ private:
     PictureBox* mutableBox() const { return static_cast<PictureBox*>(widget()); }
 };
 
-// The controls of a window or of a frame as a screen reader reads them: in the window's tab order (Qt
-// would give them in their stacking order).
+// The controls of a window or of a frame as a screen reader reads them: in the window's tab order, a
+// frame where Tab first enters it (Qt would give them in their stacking order).
 class ReadInTabOrder : public QAccessibleWidget {
 public:
     ReadInTabOrder(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -116,7 +117,7 @@ private:
         if (window == nullptr) return result;
         auto tabOf = [window](const QWidget* w) {
             const int index = window->indexOf(w);
-            return index < 0 ? 1 << 30 : window->description().controls[static_cast<std::size_t>(index)].tab;
+            return index < 0 ? 1 << 30 : readingPlace(window->description(), index);
         };
         std::stable_sort(result.begin(), result.end(), [&](const QWidget* a, const QWidget* b) { return tabOf(a) < tabOf(b); });
         return result;

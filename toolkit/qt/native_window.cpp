@@ -149,9 +149,10 @@ NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription
     drawDisabledAsInactive();
     createControls();
     installEventFilter(this);
-    // A window without its own taskbar button belongs to the main window, as a dialog does, and a window
-    // that opens over another to that one: the window manager keeps it above its owner.
-    if (owner != nullptr) {
+    // A window without its own taskbar button belongs to the main window, as a dialog does. One with a
+    // button of its own (the Readme over About) stays a window of its own for Qt, which would otherwise
+    // leave it out of taskbars: it is kept above its owner by where the activation goes (activation.cpp).
+    if (owner != nullptr && !description.showInTaskbar) {
         owner_ = owner;
         winId();
         owner->winId();
@@ -168,8 +169,8 @@ std::string_view NativeWindow::doubleClickAction(std::string_view control) const
 void NativeWindow::createControls() {
     const auto count = description_.controls.size();
     controls_.assign(count, nullptr);
-    // A control placed on a frame of the window (inside its area, above it) is the frame's child as
-    // well, as the controls placed in it are: a screen reader reads it as one of the frame's.
+    // An option button placed on a frame of the window (inside its area, above it) is the frame's child,
+    // as the controls placed in it are: a screen reader reads the frame as its group.
     auto parentOf = [&](std::size_t i) -> QWidget* {
         const int frame = readingFrame(description_, static_cast<int>(i));
         return frame >= 0 ? controls_[static_cast<std::size_t>(frame)] : this;
@@ -185,7 +186,8 @@ void NativeWindow::createControls() {
                 doubleClickAction(c.name));
             // Placed relative to the window: moved to the same place on the screen inside its frame.
             if (c.container.empty() && controls_[i]->parentWidget() != this) {
-                const ControlDescription& frame = description_.controls[static_cast<std::size_t>(readingFrame(description_, index))];
+                const ControlDescription& frame =
+                    description_.controls[static_cast<std::size_t>(readingFrame(description_, index))];
                 controls_[i]->move(controls_[i]->pos() - QPoint(twipsToPixels(frame.left), twipsToPixels(frame.top)));
             }
             // The controls of the window itself sit inside its own frame, where it draws one.

@@ -70,7 +70,7 @@ private:
     const WindowDescription& description_;
     std::vector<QWidget*> controls_;
     bool shownBefore_ = false;
-    QWidget* owner_ = nullptr;  // the window it belongs to and stays above (see WindowDescription)
+    QWidget* owner_ = nullptr;  // the main window, for a window without a taskbar button
     bool closeBoxPressed_ = false;
     QPointer<QWidget> focusWhileDisabled_;
 };
