@@ -3,6 +3,7 @@
 // keys handed to the keyboard rules, the colours and owner-drawn buttons, a change of DPI.
 #include "toolkit/win32/native_window.h"
 
+#include "toolkit/win32/accessibility.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/toolkit.h"
@@ -189,6 +190,10 @@ LRESULT NativeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_DPICHANGED:
             layOut(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_GETOBJECT:
+            // A screen reader asks for the client area: the program's own object, its controls in it.
+            if (const LRESULT answer = answerObjectRequest(*this, wParam, lParam); answer != 0) return answer;
+            break;
         default:
             break;
     }
