@@ -82,9 +82,6 @@ struct WindowDescription {
     Twips left = 0, top = 0;      // screen position of the client area
     Twips width = 0, height = 0;  // client area
     bool showInTaskbar = true;
-    // The window it opens over and disables, for a window that keeps a taskbar button of its own: it stays
-    // above that window whatever the user clicks, as the windows without a button stay above the main one.
-    std::string_view opensOver = {};
     Picture icon = Picture::AppIcon;
     std::span<const ControlDescription> controls;  // stored order: earlier lies above later
     std::span<const EventBinding> events;

@@ -125,22 +125,16 @@ public:
     Native* existing(int slot) const { return windows_.at(static_cast<std::size_t>(slot)).get(); }
 
 protected:
-    // The native window of a slot; owner is the main window for a window without a taskbar button, and the
-    // window it opens over for one that names it.
+    // The native window of a slot; owner is the main window for a window without a taskbar button.
     virtual std::unique_ptr<Native> makeWindow(int slot, const WindowDescription& description, Native* owner) = 0;
 
     Native& instance(WindowRef window) {
         static_assert(NativeWindowOperations<Native>);
         auto& slot = windows_.at(static_cast<std::size_t>(window.slot));
         if (!slot) {
-            // Windows without a taskbar button belong to the main window, which therefore exists first; a
-            // window that opens over another belongs to that one.
+            // Windows without a taskbar button belong to the main window, which therefore exists first.
             const WindowDescription& description = registry_.description(window.slot);
-            Native* owner = nullptr;
-            if (!description.opensOver.empty())
-                owner = &instance(WindowRef{registry_.slotOf(description.opensOver)});
-            else if (!description.showInTaskbar && window.slot != 0)
-                owner = &instance(WindowRef{0});
+            Native* owner = !description.showInTaskbar && window.slot != 0 ? &instance(WindowRef{0}) : nullptr;
             slot = makeWindow(window.slot, description, owner);
         }
         return *slot;

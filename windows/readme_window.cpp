@@ -37,7 +37,6 @@ extern constexpr WindowDescription kForm5{
     .name = "Form5",
     .caption = "Readme",
     .left = 1665, .top = 3270, .width = 6870, .height = 3135,
-    .opensOver = "Form2",
     .controls = kControls,
     .events = kEvents,
 };
