@@ -1559,12 +1559,12 @@ private:
                 return Mismatch{form + ".position", std::to_string(pixels(w.left)) + "," + std::to_string(pixels(w.top)),
                                 std::to_string(cx) + "," + std::to_string(cy)};
             // A taskbar lists the windows that do not ask to be left out; a window without a button of its
-            // own belongs to the main window, and one with a button may belong to the window it opens over
-            // (the Readme to About), which keeps it above that one.
+            // own belongs to the main window.
             const bool owned = s.transient, taskbar = !s.skipTaskbar;
             if (taskbar != w.taskbarButton)
                 return Mismatch{form + ".taskbar button", w.taskbarButton ? "yes" : "no", taskbar ? "yes" : "no"};
-            if (!w.taskbarButton && !owned) return Mismatch{form + ".owned by the main window", "yes", "no"};
+            if (owned == w.taskbarButton)
+                return Mismatch{form + ".owned by the main window", w.taskbarButton ? "no" : "yes", owned ? "yes" : "no"};
             if (!seenIcons_.contains(s.window)) {
                 const Shown icon = windowIcon(s.window);
                 if (icon != Shown::AppIcon) return Mismatch{form + ".icon", "AppIcon", std::string(nameOf(icon))};

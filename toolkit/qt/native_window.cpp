@@ -150,8 +150,8 @@ NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription
     createControls();
     installEventFilter(this);
     // A window without its own taskbar button belongs to the main window, as a dialog does. One with a
-    // button of its own (the Readme over About) stays a window of its own for Qt, which would otherwise
-    // leave it out of taskbars: it is kept above its owner by where the activation goes (activation.cpp).
+    // button of its own (the Readme over About) stays above the window it opened over by where the
+    // activation goes when that one is clicked (activation.cpp).
     if (owner != nullptr && !description.showInTaskbar) {
         owner_ = owner;
         winId();
