@@ -30,6 +30,7 @@ suite_win32() {
     OUTSIDE_READ_EVERY=1 ./tests/outside/run.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe" \
         --seeds "$outside_seeds" --actions "$outside_actions_win32" --report build/win32/tests || status=1
     ./tests/outside/roads.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe" || status=1
+    ./tests/system/window_stacking.sh build/linux/tests/window_stacking win32 "build/win32/Zoddle 32.exe" || status=1
     return "$status"
 }
 

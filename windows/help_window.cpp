@@ -33,7 +33,8 @@ constexpr EventBinding kEvents[] = {
          tk.hideWindow("Form3");
          tk.showWindow("Form2");
      }},
-    {"Picture1", Event::DoubleClick, openPrizeIfExtended, "Look for the prize"},
+    // Offered to a screen reader by what the mouse does there: the prize stays hidden to it as to the eye.
+    {"Picture1", Event::DoubleClick, openPrizeIfExtended, "Double-click"},
     // The close box leaves the way OK does; the window is only hidden, so the text typed into it stays.
     {"", Event::Close, ok},
 };

@@ -34,12 +34,13 @@ WINDOWS = {
         ("image", None),
     ]),
     "Options": ("dialog", [
-        ("panel", "Language Options"),
-        ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
-        ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
+        # The option buttons lie on their frame (inside its area, above it): it is their group.
+        ("panel", "Language Options", [
+            ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
+            ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
+        ]),
         ("panel", "General Options", [
-            ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"),
-            ("check box", "MMX Extensions Enabled"),
+            ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"), ("check box", "MMX Extensions Enabled"),
         ]),
         ("panel", "Registration", [("push button", "Register..."), ("push button", "Unregister...")]),
         ("push button", "OK!"), ("push button", "Cancel"), ("image", None),
@@ -72,10 +73,79 @@ WINDOWS = {
     ]),
 }
 
+# The order a reader reads a window in: its tab order, a frame where Tab first enters it (where it holds
+# nothing that takes the focus, at its own place), the frame's controls under it in their tab order.
+# (role, name) as above; a frame's list follows its name.
+READING_ORDER = {
+    "Options": [
+        ("push button", "OK!"), ("push button", "Cancel"), ("image", None),
+        ("panel", "Language Options", [
+            ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
+            ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
+        ]),
+        ("panel", "General Options", [
+            ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"), ("check box", "MMX Extensions Enabled"),
+        ]),
+        ("panel", "Registration", [("push button", "Register..."), ("push button", "Unregister...")]),
+    ],
+    "Zoddle": [
+        ("push button", "Zoddle"), ("push button", "Quit"), ("push button", "Help"), ("push button", "About"),
+        ("push button", "Minimize"), ("push button", "Options"), ("image", None),
+    ],
+    "You DO need help...": [("push button", "OK!"), ("push button", "About"), ("image", None), ("text", None)],
+    "Zoddle v2.0": [
+        ("label", DISCLAIMER_START),
+        ("panel", "Credits", [
+            ("label", "Programming:"), ("label", "Ebrin Vosk"), ("label", "Ferrik Quorl"), ("label", "Inspiration:"),
+            ("label", "Orvel Pimby"), ("label", "Dorl"),
+        ]),
+        ("panel", "Version Information", [
+            ("label", "Zoddle v2.0"), ("label", "Subversion 2.00.00"), ("label", "Build Date: 6/11/98"),
+            ("label", "Win 32-bit"),
+        ]),
+        ("push button", "OK!"), ("push button", "Help"), ("image", None), ("image", None),
+        ("push button", "Readme"),
+        ("panel", "Contact Information", [
+            ("label", "E-mail address:"), ("label", None), ("label", "Web sites:"), ("label", None), ("label", None),
+        ]),
+        ("panel", "Picture of Ebrin"),
+        ("image", None),
+    ],
+    "Readme": [("text", None), ("push button", "OK!"), ("image", None)],
+}
+
+
+def reading(acc):
+    """(role, name, [children]) of every control under acc in the order a reader gets them; a frame's
+    children follow it."""
+    result = []
+    for child in children(acc):
+        if child.getRoleName() == "panel":
+            result.append((child.getRoleName(), child.name, reading(child)))
+        else:
+            result.append((child.getRoleName(), child.name))
+    return result
+
+
+def read_as(expected, actual):
+    """Whether the controls are read in the expected order; None stands for any name that is not empty."""
+    if len(expected) != len(actual):
+        return False
+    for want, got in zip(expected, actual):
+        name_ok = (got[1] != "") if want[1] is None else (
+            got[1] == want[1] or (want[1] == DISCLAIMER_START and got[1].startswith(want[1])))
+        if got[0] != want[0] or not name_ok:
+            return False
+        if not read_as(want[2] if len(want) > 2 else [], got[2] if len(got) > 2 else []):
+            return False
+    return True
+
+
 # Actions every focusable control has besides what it does; not what a user asks a control to do.
 FOCUS_ACTIONS = {"SetFocus"}
 SWAP = "Swap picture"
-PRIZE_ROAD = "Look for the prize"
+# Named for what the mouse does on the Help window's corner picture, not for the prize it may lead to.
+PRIZE_ROAD = "Double-click"
 
 
 def states(acc):
@@ -305,6 +375,42 @@ class AccessibilityTest(unittest.TestCase):
         p.press("Zoddle v2.0", "OK!")
         p.window("Zoddle v2.0", shown=False)
         wait_for(lambda: "sensitive" in states(p.window("Zoddle")), "the main window enabled again")
+
+    def test_frames_hold_the_controls_on_them_and_each_window_reads_in_its_tab_order(self):
+        p = self.program
+        roads = [("Zoddle", None, None), ("Zoddle", "Options", "Cancel"), ("Zoddle", "Help", "OK!"),
+                 ("Zoddle", "About", None), ("Zoddle v2.0", "Readme", "OK!")]
+        titles = {"Options": "Options", "Help": "You DO need help...", "About": "Zoddle v2.0", "Readme": "Readme"}
+        for opener, button, leave in roads:
+            title = titles[button] if button else opener
+            with self.subTest(window=title):
+                if button:
+                    p.press(opener, button)
+                window = p.window(title)
+                got, tree = reading(window), dump(window)
+                # Each control knows its place in what holds it, as a reader asks it.
+                places = [(child.name, frame.name, child.getIndexInParent(), i, child.parent.name)
+                          for frame in [window] + pyatspi.findAllDescendants(window, lambda a: a.getRoleName() == "panel")
+                          for i, child in enumerate(children(frame))]
+                if leave:  # left before the checks, so that the next window opens whatever they find
+                    p.press(title, leave)
+                    p.window(title, shown=False)
+                self.assertTrue(read_as(READING_ORDER[title], got), f"{title!r} read as:\n{tree}")
+                for child, frame, index, place, parent in places:
+                    self.assertEqual((index, parent), (place, frame), f"the place of {child!r} in {frame!r}")
+        p.press("Zoddle v2.0", "OK!")
+        p.window("Zoddle v2.0", shown=False)
+        # A reader announces "Language Options, English, 1 of 6": the group's name, the button, its place
+        # among the option buttons of the group.
+        p.press("Zoddle", "Options")
+        options = p.window("Options")
+        group = [c for c in children(options) if c.getRoleName() == "panel" and c.name == "Language Options"]
+        self.assertEqual(len(group), 1, dump(options))
+        english = p.control(options, "radio button", "English")
+        self.assertEqual(english.parent.name, "Language Options")
+        buttons = [c for c in children(english.parent) if c.getRoleName() == "radio button"]
+        self.assertEqual((buttons.index(english) + 1, len(buttons)), (1, 6))
+        self.assertIn("checked", states(english))
 
     def test_about_pictures_swap_through_their_action_and_only_the_one_on_top_shows(self):
         p = self.program

@@ -1558,7 +1558,9 @@ private:
             if (cx != pixels(w.left) || cy != pixels(w.top))
                 return Mismatch{form + ".position", std::to_string(pixels(w.left)) + "," + std::to_string(pixels(w.top)),
                                 std::to_string(cx) + "," + std::to_string(cy)};
-            const bool owned = s.transient, taskbar = !s.transient && !s.skipTaskbar;
+            // A taskbar lists the windows that do not ask to be left out; a window without a button of its
+            // own belongs to the main window.
+            const bool owned = s.transient, taskbar = !s.skipTaskbar;
             if (taskbar != w.taskbarButton)
                 return Mismatch{form + ".taskbar button", w.taskbarButton ? "yes" : "no", taskbar ? "yes" : "no"};
             if (owned == w.taskbarButton)

@@ -19,9 +19,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <vector>
 
 #include "toolkit/picture_table.h"
 #include "toolkit/qt/application.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/qt/native_window.h"
 #include "toolkit/qt/pictures.h"
 #include "toolkit/qt/selection_read.h"
@@ -95,18 +97,69 @@ private:
     PictureBox* mutableBox() const { return static_cast<PictureBox*>(widget()); }
 };
 
+// The controls of a window or of a frame as a screen reader reads them: in the window's tab order, a
+// frame where Tab first enters it (Qt would give them in their stacking order).
+class ReadInTabOrder : public QAccessibleWidget {
+public:
+    ReadInTabOrder(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    int childCount() const override { return static_cast<int>(children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> all = children();
+        if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(all[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        const std::vector<QWidget*> all = children();
+        const auto found = std::find(all.begin(), all.end(), child->object());
+        return found == all.end() ? -1 : static_cast<int>(found - all.begin());
+    }
+
+private:
+    std::vector<QWidget*> children() const {
+        std::vector<QWidget*> result;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && !child->isWindow()) result.push_back(child);
+        }
+        // The window is looked up as the children are read: the interface may be made while the frame is
+        // still being made, before it is in its window.
+        const auto* window = dynamic_cast<const NativeWindow*>(widget()->window());
+        if (window == nullptr) return result;
+        auto tabOf = [window](const QWidget* w) {
+            const int index = window->indexOf(w);
+            return index < 0 ? 1 << 30 : readingPlace(window->description(), index);
+        };
+        std::stable_sort(result.begin(), result.end(), [&](const QWidget* a, const QWidget* b) { return tabOf(a) < tabOf(b); });
+        return result;
+    }
+};
+
 // A window as a screen reader sees it: a frame when it has its own taskbar button, otherwise a dialog;
 // named by its title.
-class WindowAccessible final : public QAccessibleWidget {
+class WindowAccessible final : public ReadInTabOrder {
 public:
-    WindowAccessible(QWidget* window, bool ownTaskbarButton)
-        : QAccessibleWidget(window, ownTaskbarButton ? QAccessible::Window : QAccessible::Dialog) {}
+    explicit WindowAccessible(NativeWindow* window)
+        : ReadInTabOrder(window, window->description().showInTaskbar ? QAccessible::Window : QAccessible::Dialog) {}
+};
+
+// A frame: a group named by its title, holding the controls placed in it and on it.
+class FrameAccessible final : public ReadInTabOrder {
+public:
+    explicit FrameAccessible(QGroupBox* frame) : ReadInTabOrder(frame, QAccessible::Grouping) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) return static_cast<const QGroupBox*>(widget())->title();
+        return ReadInTabOrder::text(kind);
+    }
 };
 
 QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
     if (auto* box = dynamic_cast<PictureBox*>(object)) return new PictureBoxAccessible(box);
-    if (auto* window = dynamic_cast<NativeWindow*>(object))
-        return new WindowAccessible(window, window->description().showInTaskbar);
+    if (auto* window = dynamic_cast<NativeWindow*>(object)) return new WindowAccessible(window);
+    // Asked for while the frame is still being made (its title is set then): a frame is the program's
+    // only group box.
+    if (auto* frame = qobject_cast<QGroupBox*>(object)) return new FrameAccessible(frame);
     return nullptr;
 }
 

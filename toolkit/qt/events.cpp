@@ -20,7 +20,10 @@ void NativeWindow::closeEvent(QCloseEvent* event) {
 
 bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {
     // Sent before the window is mapped, each time it is shown: the window manager frames it by these hints.
-    if (watched == this && event->type() == QEvent::Show && !drawsOwnTitleBar()) announceFixedFrame(*this);
+    if (watched == this && event->type() == QEvent::Show && !drawsOwnTitleBar()) {
+        announceFixedFrame(*this);
+        if (!description_.showInTaskbar) announceNoTaskbarButton(*this);
+    }
     // The window on the screen is watched too (installing the filter again only moves it to the front).
     if (watched == this && event->type() == QEvent::Show && windowHandle() != nullptr)
         windowHandle()->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "toolkit/keyboard_rules.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/qt/controls.h"
 #include "toolkit/qt/pictures.h"
 #include "toolkit/qt/toolkit.h"
@@ -148,7 +149,9 @@ NativeWindow::NativeWindow(QtToolkit& toolkit, int slot, const WindowDescription
     drawDisabledAsInactive();
     createControls();
     installEventFilter(this);
-    // A window without its own taskbar button belongs to the main window, as a dialog does.
+    // A window without its own taskbar button belongs to the main window, as a dialog does. One with a
+    // button of its own (the Readme over About) stays above the window it opened over by where the
+    // activation goes when that one is clicked (activation.cpp).
     if (owner != nullptr && !description.showInTaskbar) {
         owner_ = owner;
         winId();
@@ -166,11 +169,11 @@ std::string_view NativeWindow::doubleClickAction(std::string_view control) const
 void NativeWindow::createControls() {
     const auto count = description_.controls.size();
     controls_.assign(count, nullptr);
-    auto parentOf = [&](const ControlDescription& c) -> QWidget* {
-        if (c.container.empty()) return this;
-        for (std::size_t i = 0; i < count; ++i)
-            if (description_.controls[i].name == c.container) return controls_[i];
-        return this;
+    // An option button placed on a frame of the window (inside its area, above it) is the frame's child,
+    // as the controls placed in it are: a screen reader reads the frame as its group.
+    auto parentOf = [&](std::size_t i) -> QWidget* {
+        const int frame = readingFrame(description_, static_cast<int>(i));
+        return frame >= 0 ? controls_[static_cast<std::size_t>(frame)] : this;
     };
     // Frames first, so that their children have somewhere to go.
     for (int pass = 0; pass < 2; ++pass) {
@@ -179,8 +182,14 @@ void NativeWindow::createControls() {
             if ((c.kind == ControlKind::Frame) != (pass == 0)) continue;
             const int index = static_cast<int>(i);
             controls_[i] = createControl(
-                c, parentOf(c), [this, index](Event event) { toolkit_.deliver(slot_, index, event); },
+                c, parentOf(i), [this, index](Event event) { toolkit_.deliver(slot_, index, event); },
                 doubleClickAction(c.name));
+            // Placed relative to the window: moved to the same place on the screen inside its frame.
+            if (c.container.empty() && controls_[i]->parentWidget() != this) {
+                const ControlDescription& frame =
+                    description_.controls[static_cast<std::size_t>(readingFrame(description_, index))];
+                controls_[i]->move(controls_[i]->pos() - QPoint(twipsToPixels(frame.left), twipsToPixels(frame.top)));
+            }
             // The controls of the window itself sit inside its own frame, where it draws one.
             if (controls_[i]->parentWidget() == this)
                 controls_[i]->move(controls_[i]->pos() + QPoint(ownFrame().left(), ownFrame().top()));

@@ -11,4 +11,10 @@ namespace zoddle::qt {
 // window on); does nothing on other platforms.
 void announceFixedFrame(QWidget& window);
 
+// Asks an X11 window manager to leave a window without a taskbar button of its own out of taskbars and
+// pagers (_NET_WM_STATE_SKIP_TASKBAR), which Qt says of no window; keeps the states already asked for.
+// Call each time before the window is mapped: the window manager reads the state as it takes the window
+// on and drops it when the window is withdrawn. Does nothing on other platforms.
+void announceNoTaskbarButton(QWidget& window);
+
 }  // namespace zoddle::qt

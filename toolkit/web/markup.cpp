@@ -6,6 +6,7 @@
 
 #include "toolkit/focus_rules.h"
 #include "toolkit/picture_table.h"
+#include "toolkit/reading_order.h"
 #include "toolkit/text_limit.h"
 
 namespace zoddle::web {
@@ -43,6 +44,10 @@ struct Pixels {
 struct Number {
     int value;
 };
+// A place in a container, from a place in the window and the container's place in it.
+struct Offset {
+    Twips twips, from;
+};
 
 struct Out {
     std::string& text;
@@ -59,6 +64,11 @@ struct Out {
         text += "px";
         return *this;
     }
+    Out& operator<<(Offset piece) {
+        number(text, twipsToPixels(piece.twips) - twipsToPixels(piece.from));
+        text += "px";
+        return *this;
+    }
     Out& operator<<(Number piece) {
         number(text, piece.value);
         return *this;
@@ -72,7 +82,6 @@ public:
         const auto design = [](int) { return ControlNow{}; };
         focus_ = shown_ ? firstFocus(window, design) : -1;
         look_ = defaultLook(window, focus_);
-        order_ = tabOrder(window);
     }
 
     std::string frame(int slot, std::uint32_t stamp) {
@@ -91,7 +100,7 @@ public:
             << "</span><button type=\"button\" class=\"close-box\" id=\"" << name
             << "-close\" aria-label=\"Close\" aria-keyshortcuts=\"Alt+F4\">\u00d7</button></div><div class=\"client\" style=\"width:"
             << Pixels{window_.width} << ";height:" << Pixels{window_.height} << "\">";
-        children(out, {});
+        children(out, -1);
         out << "</div></div>";
         return text;
     }
@@ -114,46 +123,20 @@ private:
             << "\" alt=\"\" width=\"16\" height=\"16\">";
     }
 
-    // The controls of one container (the window: ""), in tab order: a frame stands where Tab first
-    // comes into it (its first control that takes the focus), so that reading goes as Tab does.
-    void children(Out& out, std::string_view container) {
-        std::vector<int> inside;
-        for (int index : order_) {
-            if (at(index).container != container) continue;
-            // In by place, after those of the same place (the few controls of a container need no more).
-            inside.push_back(index);
-            for (std::size_t i = inside.size() - 1; i > 0 && place(inside[i - 1]) > place(inside[i]); --i)
-                std::swap(inside[i - 1], inside[i]);
-        }
-        for (int index : inside) control(out, index);
+    // The controls of the window (frame -1) or of a frame, in reading order: a frame stands where Tab
+    // first comes into it (its first control that takes the focus), so that reading goes as Tab does.
+    // An option button on a frame of the window is written inside it, as its group.
+    void children(Out& out, int frame) {
+        for (int index : readingChildren(window_, frame)) control(out, index);
     }
 
     const ControlDescription& at(int index) const { return window_.controls[static_cast<std::size_t>(index)]; }
 
-    // The tab place a control is read at: its own, or for a frame holding controls that take the focus
-    // the first of theirs.
-    int place(int index) const {
-        const int first = firstFocusInside(index, 0);
-        return first >= 0 ? first : at(index).tab;
-    }
-
-    // The lowest tab place of a control that takes the focus, the control itself or inside it (-1:
-    // none). Frames inside each other end the walk after as many steps as the window has controls.
-    int firstFocusInside(int index, std::size_t depth) const {
-        const ControlDescription& c = at(index);
-        if (c.kind != ControlKind::Frame) return takesFocus(c.kind) ? c.tab : -1;
-        int first = -1;
-        if (depth < window_.controls.size())
-            for (int inner : order_)
-                if (at(inner).container == c.name) {
-                    const int p = firstFocusInside(inner, depth + 1);
-                    if (p >= 0 && (first < 0 || p < first)) first = p;
-                }
-        return first;
-    }
-
     void control(Out& out, int index) {
         const ControlDescription& c = window_.controls[static_cast<std::size_t>(index)];
+        // Placed by the window on a frame it is written in: the same place on the screen, from the frame.
+        const int frame = c.container.empty() ? readingFrame(window_, index) : -1;
+        const Twips frameLeft = frame >= 0 ? at(frame).left : 0, frameTop = frame >= 0 ? at(frame).top : 0;
         const std::string back = cssColor(c.backColor);
         const Escaped caption{c.caption};
         static constexpr std::string_view kTags[] = {"button", "div", "fieldset", "div", "textarea", "label", "label"};
@@ -164,7 +147,7 @@ private:
         if (c.kind == ControlKind::PushButton && index == look_) out << " default-look";
         if (c.kind == ControlKind::Label && c.borderStyle == 1) out << " single-border";
         out << "\" id=\"" << Escaped{window_.name} << "-" << Escaped{c.name} << "\" data-index=\"" << Number{index}
-            << "\" style=\"left:" << Pixels{c.left} << ";top:" << Pixels{c.top} << ";width:" << Pixels{c.width}
+            << "\" style=\"left:" << Offset{c.left, frameLeft} << ";top:" << Offset{c.top, frameTop} << ";width:" << Pixels{c.width}
             << ";height:" << Pixels{c.height}
             // Earlier in the table lies above: the first control gets the highest z-index.
             << ";z-index:" << Number{static_cast<int>(window_.controls.size()) - index};
@@ -185,7 +168,7 @@ private:
                 break;
             case ControlKind::Frame:
                 out << "><legend>" << caption << "</legend>";
-                children(out, c.name);
+                children(out, index);
                 break;
             case ControlKind::PictureBox: {
                 const PictureRow* row = pictureRow(c.picture);
@@ -226,7 +209,6 @@ private:
     const WindowDescription& window_;
     const bool shown_;
     int focus_ = -1, look_ = -1;
-    std::vector<int> order_;
 };
 
 std::uint32_t fnv1a(std::string_view text, std::uint32_t hash = 2166136261u) {

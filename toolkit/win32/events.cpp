@@ -3,6 +3,7 @@
 // keys handed to the keyboard rules, the colours and owner-drawn buttons, a change of DPI.
 #include "toolkit/win32/native_window.h"
 
+#include "toolkit/win32/accessibility.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/toolkit.h"
@@ -230,6 +231,20 @@ LRESULT NativeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_DPICHANGED:
             layOut(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_SETCURSOR:
+            // A press on the window while it takes no input (it waits for a window it opened): the window
+            // manager may have raised it, and the windows it took along, over the window that has the
+            // keyboard. That one goes back on top, where the user can see what the keyboard works on.
+            if (!takesInput() && LOWORD(lParam) == static_cast<WORD>(HTERROR) && HIWORD(lParam) != WM_MOUSEMOVE) {
+                HWND active = GetActiveWindow();
+                if (active != nullptr && active != window_ && IsWindowEnabled(active))
+                    SetWindowPos(active, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
+            break;
+        case WM_GETOBJECT:
+            // A screen reader asks for the client area: the program's own object, its controls in it.
+            if (const LRESULT answer = answerObjectRequest(*this, wParam, lParam); answer != 0) return answer;
+            break;
         default:
             break;
     }

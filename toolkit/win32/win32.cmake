@@ -3,6 +3,7 @@
 enable_language(RC)
 
 add_library(zoddle_win32 STATIC
+    toolkit/win32/accessibility.cpp
     toolkit/win32/activation.cpp
     toolkit/win32/application.cpp
     toolkit/win32/controls.cpp

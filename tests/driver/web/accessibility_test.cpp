@@ -102,6 +102,38 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "button: Orvel"}}),
     byCaseName);
 
+// The nodes under a node in document order, the ignored ones left out (their children kept).
+void readUnder(const std::map<std::string, Node>& nodes, const std::string& id, std::vector<const Node*>& out) {
+    const auto at = nodes.find(id);
+    if (at == nodes.end()) return;
+    for (const std::string& child : at->second.children) {
+        const auto c = nodes.find(child);
+        if (c == nodes.end()) continue;
+        if (!c->second.ignored) out.push_back(&c->second);
+        readUnder(nodes, child, out);
+    }
+}
+
+// The option buttons on the "Language Options" frame are its group for a reader, in their tab order,
+// so that it says "Language Options, English, 1 of 6"; none of them is read outside it.
+TEST(Accessibility, TheOptionButtonsOnAFrameAreItsGroup) {
+    Driver& d = driver();
+    openByClicking(d, "Form4");
+    const auto nodes = accessibilityTree();
+    std::vector<std::string> inGroup, everywhere;
+    for (const auto& [id, node] : nodes) {
+        if (node.ignored) continue;
+        if (node.role == "radio") everywhere.push_back(node.name);
+        if (node.role != "group" || node.name != "Language Options") continue;
+        std::vector<const Node*> under;
+        readUnder(nodes, id, under);
+        for (const Node* n : under)
+            if (n->role == "radio") inGroup.push_back(n->name);
+    }
+    EXPECT_EQ(inGroup, (std::vector<std::string>{"English", "Spanish", "German", "French", "Italian", "Spanglish"}));
+    EXPECT_EQ(everywhere.size(), inGroup.size()) << "an option button read outside its group";
+}
+
 TEST(Accessibility, AMessageBoxIsAModalAlertNamedByItsTitle) {
     Driver& d = freshRun();
     openOptions(d);

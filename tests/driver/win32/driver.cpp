@@ -141,8 +141,12 @@ Rect Win32Driver::controlArea(std::string_view window, std::string_view control)
 }
 
 bool Win32Driver::inTaskbar(std::string_view window) {
+    // The taskbar's own rule: an application window always has a button, a tool window never, and any
+    // other window when it has no owner.
     HWND handle = nativeWindow(window).handle();
-    return GetWindow(handle, GW_OWNER) == nullptr && (GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0;
+    const auto style = GetWindowLongPtrW(handle, GWL_EXSTYLE);
+    if ((style & WS_EX_APPWINDOW) != 0) return true;
+    return GetWindow(handle, GW_OWNER) == nullptr && (style & WS_EX_TOOLWINDOW) == 0;
 }
 
 // Every message posted so far and everything it caused, until a pass over the queue finds nothing left

@@ -1,0 +1,414 @@
+// The Win32 program as a Windows screen reader reads it: a client of its own process that asks each
+// window for its accessible object (AccessibleObjectFromWindow, OBJID_CLIENT) and walks it through
+// IAccessible as a reader does (AccessibleChildren, roles, names, states, default actions), opening the
+// windows with the actions the objects offer. What it reads is checked against the model: roles and
+// captions from tests/model/expected_view, the reading order (the tab order, a frame where Tab first
+// enters it) and the groups from the windows' description.
+//
+//   screen_reader_test [gtest options]   (ZODDLE_PROGRAM: the program; run under Wine by wine.sh ctest)
+#include <windows.h>
+#include <oleacc.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/model/expected_view.h"
+
+namespace zoddle::testing {
+namespace {
+
+using model::ExpectedControl;
+using model::Kind;
+
+std::string narrow(const wchar_t* text) {
+    if (text == nullptr) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+std::wstring widen(std::string_view text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+    return out;
+}
+
+// One object as the reader gets it: the accessible that answers for it and its child id there.
+struct Item {
+    IAccessible* holder = nullptr;  // owned: released with the tree
+    VARIANT id{};
+    long role = 0, state = 0;
+    long width = 0;  // on the screen, pixels
+    std::string name, action;
+    std::vector<Item> children;
+};
+
+void release(Item& item) {
+    for (Item& child : item.children) release(child);
+    if (item.id.vt == VT_I4 && item.id.lVal == CHILDID_SELF && item.holder != nullptr) item.holder->Release();
+}
+
+std::string stringOf(HRESULT result, BSTR text) {
+    std::string out = result == S_OK ? narrow(text) : std::string();
+    if (text != nullptr) SysFreeString(text);
+    return out;
+}
+
+Item read(IAccessible* holder, VARIANT id, int depth) {
+    Item item;
+    item.holder = holder;
+    item.id = id;
+    VARIANT role;
+    VariantInit(&role);
+    if (holder->get_accRole(id, &role) == S_OK && role.vt == VT_I4) item.role = role.lVal;
+    VARIANT state;
+    VariantInit(&state);
+    if (holder->get_accState(id, &state) == S_OK && state.vt == VT_I4) item.state = state.lVal;
+    long left = 0, top = 0, height = 0;
+    holder->accLocation(&left, &top, &item.width, &height, id);
+    BSTR text = nullptr;
+    HRESULT answer = holder->get_accName(id, &text);
+    item.name = stringOf(answer, text);
+    text = nullptr;
+    answer = holder->get_accDefaultAction(id, &text);
+    item.action = stringOf(answer, text);
+    if (id.vt != VT_I4 || id.lVal != CHILDID_SELF || depth > 8) return item;
+    long count = 0;
+    if (holder->get_accChildCount(&count) != S_OK || count <= 0) return item;
+    std::vector<VARIANT> kids(static_cast<std::size_t>(count));
+    long got = 0;
+    AccessibleChildren(holder, 0, count, kids.data(), &got);
+    for (long i = 0; i < got; ++i) {
+        VARIANT& kid = kids[static_cast<std::size_t>(i)];
+        if (kid.vt == VT_DISPATCH && kid.pdispVal != nullptr) {
+            IAccessible* child = nullptr;
+            kid.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&child));
+            kid.pdispVal->Release();
+            if (child != nullptr) {
+                VARIANT self;
+                self.vt = VT_I4;
+                self.lVal = CHILDID_SELF;
+                item.children.push_back(read(child, self, depth + 1));
+            }
+        } else if (kid.vt == VT_I4) {
+            item.children.push_back(read(holder, kid, depth + 1));
+        }
+    }
+    return item;
+}
+
+long roleFor(Kind kind) {
+    switch (kind) {
+        case Kind::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
+        case Kind::CheckBox: return ROLE_SYSTEM_CHECKBUTTON;
+        case Kind::OptionButton: return ROLE_SYSTEM_RADIOBUTTON;
+        case Kind::PictureBox: return ROLE_SYSTEM_GRAPHIC;
+        case Kind::TextBox: return ROLE_SYSTEM_TEXT;
+        case Kind::Label: return ROLE_SYSTEM_STATICTEXT;
+        case Kind::Frame: return ROLE_SYSTEM_GROUPING;
+    }
+    return 0;
+}
+
+std::string roleText(long role) {
+    wchar_t text[80] = L"";
+    GetRoleTextW(static_cast<DWORD>(role), text, 80);
+    return narrow(text);
+}
+
+// The order a reader meets a window's controls in, written from the windows' description: the tab
+// order, a frame where Tab first enters it (at its own place when it holds nothing that takes the
+// focus); "Frame1(" opens a frame's controls, ")" closes them. The option buttons lie on "Language
+// Options" and are read as its group.
+struct Reading {
+    const char* window;
+    std::vector<std::string> order;
+};
+
+const Reading kReadings[] = {
+    {"Form1", {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Picture1"}},
+    {"Form2",
+     {"Label1", "Frame1(", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", ")", "Frame2(", "Label8",
+      "Label9", "Label11", "Label10", ")", "Command1", "Command2", "Picture1", "Picture2", "Command3", "Frame3(",
+      "Label12", "Label13", "Label14", "Label15", "Label16", ")", "Frame4(", ")", "Picture3"}},
+    {"Form3", {"Command1", "Command2", "Picture1", "Text1"}},
+    {"Form4",
+     {"Command1", "Command2", "Picture1", "Frame1(", "Option1", "Option2", "Option3", "Option4", "Option5", "Option6",
+      ")", "Frame2(", "Check1", "Check2", "Check3", ")", "Frame3(", "Command3", "Command4", ")"}},
+    {"Form5", {"Text1", "Command1", "Picture1"}},
+    {"Form6",
+     {"Picture3", "Picture4", "Command1", "Command2", "Command3", "Command4", "Picture5", "Picture6", "Picture7",
+      "Picture8", "Picture2", "Picture1"}},
+};
+
+// Compares what was read under a window or frame with the expected order from `at`, describing the
+// first difference into `fault`.
+bool readAs(const std::string& window, const std::vector<Item>& read, const std::vector<std::string>& order,
+            std::size_t& at, std::string& fault) {
+    for (const Item& item : read) {
+        if (at >= order.size() || order[at] == ")") {
+            fault = "\"" + item.name + "\" (" + roleText(item.role) + ") read where nothing more is expected";
+            return false;
+        }
+        std::string name = order[at];
+        const bool frame = !name.empty() && name.back() == '(';
+        if (frame) name.pop_back();
+        ++at;
+        const ExpectedControl* expected = model::expectedControl(window, name);
+        if (expected == nullptr) {
+            fault = "the model has no " + name;
+            return false;
+        }
+        if (item.role != roleFor(expected->kind)) {
+            fault = name + " read as " + roleText(item.role) + " \"" + item.name + "\", expected " +
+                    roleText(roleFor(expected->kind));
+            return false;
+        }
+        const std::string title(model::expectedWindow(window).title);
+        const bool nameOk = expected->caption ? item.name == *expected->caption
+                                              : expected->kind == Kind::TextBox ? item.name == title : !item.name.empty();
+        if (!nameOk) {
+            fault = name + " read with the name \"" + item.name + "\"";
+            return false;
+        }
+        if (frame) {
+            if (!readAs(window, item.children, order, at, fault)) return false;
+            if (at >= order.size() || order[at] != ")") {
+                fault = "the frame " + name + " holds too few controls";
+                return false;
+            }
+            ++at;
+        } else if (!item.children.empty()) {
+            fault = name + " holds controls of its own";
+            return false;
+        }
+    }
+    return true;
+}
+
+class ScreenReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const char* program = std::getenv("ZODDLE_PROGRAM_PATH");
+        std::wstring command = L"\"" + widen(program != nullptr ? program : ZODDLE_PROGRAM) + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                   &process_));
+        WaitForInputIdle(process_.hProcess, limitMs());
+        ASSERT_NE(shown("Form1"), nullptr) << "the main window did not come";
+    }
+    void TearDown() override {
+        if (process_.hProcess != nullptr) {
+            TerminateProcess(process_.hProcess, 0);
+            WaitForSingleObject(process_.hProcess, limitMs());
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+        CoUninitialize();
+    }
+
+    static DWORD limitMs() {
+        const char* text = std::getenv("ZODDLE_START_LIMIT");
+        const int seconds = text != nullptr && *text != '\0' ? std::atoi(text) : 120;
+        return static_cast<DWORD>(seconds > 0 ? seconds : 120) * 1000;
+    }
+
+    // The program's top-level window of that form, once it is on the screen (nullptr after the limit).
+    // A window comes in answer to a press the program handles from its queue; the program has handled
+    // what was in the queue once it answers two sent messages in turn, and the look is made after that.
+    HWND shown(std::string_view form) {
+        const std::wstring title = widen(model::expectedWindow(form).title);
+        const DWORD start = GetTickCount();
+        for (;;) {
+            for (HWND w = FindWindowW(nullptr, title.c_str()); w != nullptr; w = FindWindowExW(nullptr, w, nullptr, title.c_str())) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == process_.dwProcessId && IsWindowVisible(w)) return w;
+            }
+            if (GetTickCount() - start > limitMs()) return nullptr;
+            settle();
+        }
+    }
+
+    void settle() {
+        HWND any = FindWindowW(nullptr, widen(model::expectedWindow("Form1").title).c_str());
+        DWORD_PTR result = 0;
+        for (int round = 0; round < 2 && any != nullptr; ++round)
+            SendMessageTimeoutW(any, WM_NULL, 0, 0, SMTO_NORMAL, limitMs(), &result);
+        // Nothing of the program's left to wait for: give the processor to it a moment all the same.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+
+    Item tree(std::string_view form) {
+        HWND window = shown(form);
+        EXPECT_NE(window, nullptr) << form;
+        IAccessible* root = nullptr;
+        if (window == nullptr ||
+            AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                       reinterpret_cast<void**>(&root)) != S_OK ||
+            root == nullptr)
+            return {};
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        return read(root, self, 0);
+    }
+
+    // Finds the object of that role and name in the tree (nullptr: none).
+    static Item* find(Item& item, long role, const std::string& name) {
+        if (item.role == role && item.name == name) return &item;
+        for (Item& child : item.children)
+            if (Item* found = find(child, role, name)) return found;
+        return nullptr;
+    }
+
+    // Does what the object offers, as a reader's user asks for it, and waits until the program has done it.
+    void act(std::string_view form, long role, const std::string& name) {
+        Item t = tree(form);
+        Item* target = find(t, role, name);
+        ASSERT_NE(target, nullptr) << "no " << roleText(role) << " \"" << name << "\" in " << form;
+        ASSERT_FALSE(target->action.empty()) << "\"" << name << "\" offers nothing to do";
+        EXPECT_EQ(target->holder->accDoDefaultAction(target->id), S_OK);
+        release(t);
+        settle();
+    }
+
+    PROCESS_INFORMATION process_{};
+};
+
+// Each window's controls, opened with the actions the objects offer: in reading order, each with its
+// role and its caption, the controls on a frame inside it.
+TEST_F(ScreenReader, ReadsEveryWindowsControlsInOrderWithTheirRolesAndNames) {
+    // The road to each window, as (window, button) presses from the main window.
+    const struct {
+        const char* form;
+        std::vector<std::pair<const char*, const char*>> road;
+        std::vector<std::pair<const char*, const char*>> back;
+    } windows[] = {
+        {"Form1", {}, {}},
+        {"Form4", {{"Form1", "Options"}}, {{"Form4", "Cancel"}}},
+        {"Form3", {{"Form1", "Help"}}, {{"Form3", "OK!"}}},
+        {"Form2", {{"Form1", "About"}}, {}},
+        {"Form5", {{"Form2", "Readme"}}, {{"Form5", "OK!"}, {"Form2", "OK!"}}},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.form);
+        for (const auto& [form, button] : w.road) act(form, ROLE_SYSTEM_PUSHBUTTON, button);
+        Item t = tree(w.form);
+        EXPECT_EQ(t.role, ROLE_SYSTEM_CLIENT);
+        EXPECT_EQ(t.name, std::string(model::expectedWindow(w.form).title));
+        EXPECT_EQ(t.state & STATE_SYSTEM_UNAVAILABLE, 0) << "the window opened takes input";
+        for (const Reading& r : kReadings) {
+            if (std::string_view(r.window) != w.form) continue;
+            std::size_t at = 0;
+            std::string fault;
+            EXPECT_TRUE(readAs(w.form, t.children, r.order, at, fault) && at == r.order.size())
+                << (fault.empty() ? "too few controls read" : fault);
+        }
+        release(t);
+        for (const auto& [form, button] : w.back) act(form, ROLE_SYSTEM_PUSHBUTTON, button);
+    }
+}
+
+// "Language Options, English, 1 of 6": the group's name, the option, its place among the group's options;
+// the checks as the user left them, and the window below an open one read as taking no input.
+TEST_F(ScreenReader, ReadsTheLanguageGroupTheChecksAndTheDisabledOwner) {
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "Options");
+    Item t = tree("Form4");
+    Item* group = find(t, ROLE_SYSTEM_GROUPING, "Language Options");
+    ASSERT_NE(group, nullptr);
+    std::vector<std::string> options;
+    for (const Item& child : group->children)
+        if (child.role == ROLE_SYSTEM_RADIOBUTTON) options.push_back(child.name);
+    EXPECT_EQ(options, (std::vector<std::string>{"English", "Spanish", "German", "French", "Italian", "Spanglish"}));
+    ASSERT_FALSE(group->children.empty());
+    EXPECT_NE(group->children[0].state & STATE_SYSTEM_CHECKED, 0) << "English is chosen";
+    EXPECT_EQ(group->children[1].state & STATE_SYSTEM_CHECKED, 0);
+    Item* work = find(t, ROLE_SYSTEM_CHECKBUTTON, "Program Work");
+    ASSERT_NE(work, nullptr);
+    EXPECT_NE(work->state & STATE_SYSTEM_CHECKED, 0);
+    EXPECT_EQ(work->action, "Uncheck");
+    Item* ok = find(t, ROLE_SYSTEM_PUSHBUTTON, "OK!");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_NE(ok->state & STATE_SYSTEM_DEFAULT, 0);
+    release(t);
+    // Spanish chosen by its action: the check moves within the group.
+    act("Form4", ROLE_SYSTEM_RADIOBUTTON, "Spanish");
+    t = tree("Form4");
+    group = find(t, ROLE_SYSTEM_GROUPING, "Language Options");
+    ASSERT_NE(group, nullptr);
+    ASSERT_GE(group->children.size(), 2u);
+    EXPECT_EQ(group->children[0].state & STATE_SYSTEM_CHECKED, 0);
+    EXPECT_NE(group->children[1].state & STATE_SYSTEM_CHECKED, 0);
+    release(t);
+    // The main window below takes no input: neither it nor its buttons, which offer nothing to do.
+    Item main = tree("Form1");
+    EXPECT_NE(main.state & STATE_SYSTEM_UNAVAILABLE, 0);
+    Item* quit = find(main, ROLE_SYSTEM_PUSHBUTTON, "Quit");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_NE(quit->state & STATE_SYSTEM_UNAVAILABLE, 0);
+    EXPECT_EQ(quit->action, "");
+    release(main);
+}
+
+// The Help window's corner picture offers what the mouse does there, a double-click, and not the prize
+// it may lead to; taken with "Extended Dorl 2.0" checked it opens the Prize window, as the mouse's does.
+TEST_F(ScreenReader, TheHelpPictureOffersADoubleClickThatFindsThePrize) {
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "Help");
+    Item t = tree("Form3");
+    std::vector<const Item*> pictures;
+    for (const Item& child : t.children)
+        if (child.role == ROLE_SYSTEM_GRAPHIC) pictures.push_back(&child);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->action, "Double-click");
+    release(t);
+    // The main window's picture answers no double-click: it offers nothing.
+    Item main = tree("Form1");
+    for (const Item& child : main.children)
+        if (child.role == ROLE_SYSTEM_GRAPHIC) EXPECT_EQ(child.action, "");
+    release(main);
+    act("Form3", ROLE_SYSTEM_PUSHBUTTON, "OK!");
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "Options");
+    act("Form4", ROLE_SYSTEM_CHECKBUTTON, "Extended Dorl 2.0");
+    act("Form4", ROLE_SYSTEM_PUSHBUTTON, "Cancel");
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "Help");
+    t = tree("Form3");
+    Item* corner = nullptr;
+    for (Item& child : t.children)
+        if (child.role == ROLE_SYSTEM_GRAPHIC) corner = &child;
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->holder->accDoDefaultAction(corner->id), S_OK);
+    release(t);
+    settle();
+    EXPECT_NE(shown("Form6"), nullptr) << "the Prize window did not come";
+}
+
+// The About window's two corner pictures share one place: only the one on top is on the screen and offers
+// its double-click.
+TEST_F(ScreenReader, OnlyTheAboutPictureOnTopOffersItsDoubleClick) {
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "About");
+    Item t = tree("Form2");
+    int offered = 0, onScreen = 0, corner = 0;
+    for (const Item& child : t.children) {
+        if (child.role != ROLE_SYSTEM_GRAPHIC) continue;
+        // The corner pictures are the small ones; the portrait is larger.
+        if (child.width != model::pixels(model::expectedControl("Form2", "Picture1")->width)) continue;
+        ++corner;
+        if ((child.state & (STATE_SYSTEM_OFFSCREEN | STATE_SYSTEM_INVISIBLE)) == 0) ++onScreen;
+        if (!child.action.empty()) ++offered;
+    }
+    release(t);
+    EXPECT_EQ(onScreen, 1);
+    EXPECT_EQ(offered, 1);
+}
+
+}  // namespace
+}  // namespace zoddle::testing

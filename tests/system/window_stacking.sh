@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The windows' stacking and taskbar states under a window manager, with real clicks on their title bars
+# (window_stacking.cpp says what is checked), on a display of its own with openbox:
+#
+#   tests/system/window_stacking.sh WINDOW_STACKING qt|win32 PROGRAM
+#
+# qt: PROGRAM is the Linux build, on X11. win32: PROGRAM is "Zoddle 32.exe", run under Wine in the
+# build's prefix (scripts/wine.sh), as `make run-win32` runs it. Whatever this script starts it stops again.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+[ $# -eq 3 ] || { echo "usage: $0 WINDOW_STACKING qt|win32 PROGRAM" >&2; exit 2; }
+tool=$1 build=$2 program=$3
+
+work=$(mktemp -d)
+xvfb_pid="" openbox_pid="" server=""
+. "$root/scripts/x_display.sh"
+cleanup() {
+    local status=$?
+    if [ -n "$server" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
+    stop_pid "$openbox_pid"
+    stop_pid "$xvfb_pid"
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+mkdir -p "$work/home"
+mkdir -m 700 "$work/run"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+start_xvfb 1280x1024 "$work/xvfb.log" || exit 1
+start_openbox "$work/openbox.log" || exit 1
+
+case $build in
+    qt)
+        export QT_QPA_PLATFORM=xcb
+        "$tool" "$program"
+        ;;
+    win32)
+        export WINEPREFIX=${ZODDLE_WINE_PREFIX:-$root/build/win32/wineprefix} WINEARCH=win32 WINEDEBUG=-all
+        export WINEDLLOVERRIDES="mscoree,mshtml="
+        # The prefix is made and set up by wine.sh; one wineserver for the run, stopped at the end.
+        "$root/scripts/wine.sh" exec cmd.exe /c exit >/dev/null 2>&1 || true
+        if wineserver -p 2>/dev/null; then server=1; fi
+        export ZODDLE_WINE_SESSION=1
+        "$tool" wine "$program"
+        ;;
+    *) echo "usage: $0 WINDOW_STACKING qt|win32 PROGRAM" >&2; exit 2 ;;
+esac
