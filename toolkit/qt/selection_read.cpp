@@ -8,14 +8,10 @@
 #include <X11/Xlib.h>
 #include <xcb/xproto.h>
 
+#include "toolkit/qt/window_manager_hints.h"
+
 namespace zoddle::qt {
 namespace {
-
-Display* x11Display() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->display() : nullptr;
-}
 
 Atom selectionAtom(Display* display, QClipboard::Mode mode) {
     return mode == QClipboard::Selection ? XA_PRIMARY : XInternAtom(display, "CLIPBOARD", False);

@@ -10,13 +10,14 @@
 #include <X11/Xlib.h>
 
 namespace zoddle::qt {
-namespace {
 
 Display* x11Display() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->display() : nullptr;
 }
+
+namespace {
 
 // The window manager hints of the Motif toolkit (_MOTIF_WM_HINTS), which EWMH window managers read for
 // the functions and decorations a window wants: five 32-bit fields.

@@ -1,8 +1,12 @@
 #pragma once
 
 class QWidget;
+struct _XDisplay;  // Xlib's Display
 
 namespace zoddle::qt {
+
+// The application's own X11 connection, or nullptr on another platform.
+_XDisplay* x11Display();
 
 // Tells an X11 window manager what the frame of a top-level window offers: a border and a title bar with
 // the system menu, moving and the close box; no resizing (the window has a fixed size), no minimize box

@@ -18,6 +18,15 @@ bool openClipboard(HWND owner) {
     return true;
 }
 
+// A double-click as Windows sends it to the control under the pointer: down, up, the double-click, up.
+void postDoubleClick(HWND target, POINT point, UINT down, UINT up, UINT doubleClick, WPARAM button) {
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    PostMessageW(target, down, button, at);
+    PostMessageW(target, up, 0, at);
+    PostMessageW(target, doubleClick, button, at);
+    PostMessageW(target, up, 0, at);
+}
+
 }  // namespace
 
 void Win32Driver::click(std::string_view window, std::string_view control) {
@@ -29,21 +38,13 @@ void Win32Driver::click(std::string_view window, std::string_view control) {
 
 void Win32Driver::doubleClick(std::string_view window, std::string_view control) {
     const auto [target, point] = underPointer(window, control);
-    const LPARAM at = MAKELPARAM(point.x, point.y);
-    PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(target, WM_LBUTTONUP, 0, at);
-    PostMessageW(target, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    PostMessageW(target, WM_LBUTTONUP, 0, at);
+    postDoubleClick(target, point, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, MK_LBUTTON);
     settle();
 }
 
 void Win32Driver::rightDoubleClick(std::string_view window, std::string_view control) {
     const auto [target, point] = underPointer(window, control);
-    const LPARAM at = MAKELPARAM(point.x, point.y);
-    PostMessageW(target, WM_RBUTTONDOWN, MK_RBUTTON, at);
-    PostMessageW(target, WM_RBUTTONUP, 0, at);
-    PostMessageW(target, WM_RBUTTONDBLCLK, MK_RBUTTON, at);
-    PostMessageW(target, WM_RBUTTONUP, 0, at);
+    postDoubleClick(target, point, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON);
     settle();
 }
 
