@@ -27,6 +27,18 @@ TIMEOUT = float(os.environ.get("ZODDLE_START_LIMIT") or 120)
 # dialogs. Controls are (role, name) with None for "any name, but not an empty one"; a frame lists its
 # own controls under it.
 DISCLAIMER_START = "You are using the most stupid, idiotic, most pointless piece of software ever written."
+# The Options window's three frames, each with what lies on it, in their tab order.
+OPTIONS_FRAMES = (
+    ("panel", "Language Options", [
+        ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
+        ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
+    ]),
+    ("panel", "General Options", [
+        ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"), ("check box", "MMX Extensions Enabled"),
+    ]),
+    ("panel", "Registration", [("push button", "Register..."), ("push button", "Unregister...")]),
+)
+
 WINDOWS = {
     "Zoddle": ("frame", [
         ("push button", "Zoddle"), ("push button", "Quit"), ("push button", "Help"),
@@ -35,14 +47,7 @@ WINDOWS = {
     ]),
     "Options": ("dialog", [
         # The option buttons lie on their frame (inside its area, above it): it is their group.
-        ("panel", "Language Options", [
-            ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
-            ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
-        ]),
-        ("panel", "General Options", [
-            ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"), ("check box", "MMX Extensions Enabled"),
-        ]),
-        ("panel", "Registration", [("push button", "Register..."), ("push button", "Unregister...")]),
+        *OPTIONS_FRAMES,
         ("push button", "OK!"), ("push button", "Cancel"), ("image", None),
     ]),
     "You DO need help...": ("dialog", [
@@ -79,14 +84,7 @@ WINDOWS = {
 READING_ORDER = {
     "Options": [
         ("push button", "OK!"), ("push button", "Cancel"), ("image", None),
-        ("panel", "Language Options", [
-            ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
-            ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
-        ]),
-        ("panel", "General Options", [
-            ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"), ("check box", "MMX Extensions Enabled"),
-        ]),
-        ("panel", "Registration", [("push button", "Register..."), ("push button", "Unregister...")]),
+        *OPTIONS_FRAMES,
     ],
     "Zoddle": [
         ("push button", "Zoddle"), ("push button", "Quit"), ("push button", "Help"), ("push button", "About"),

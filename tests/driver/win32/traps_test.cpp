@@ -607,18 +607,24 @@ void mouseAt(POINT at, DWORD flags, DWORD time = 0) {
     SendInput(1, &input, sizeof input);
 }
 
-// A picture box is its whole rectangle to the mouse: a double-click on its sunken border, through the
-// system's own input and hit-testing, swaps the About window's corner pictures as one in its inside does.
-TEST(Win32, ADoubleClickOnAPictureBoxBorderIsTheBoxs) {
-    Driver& d = driver();
+// The About window, opened, and the screen rectangle of its corner picture that shows at first.
+void openAboutsCorner(Driver& d, HWND& picture, RECT& box) {
     openByClicking(d, "Form2");
     ASSERT_TRUE(d.visible("Form2", "Picture2"));
     HWND about = handleOf("Form2");
     ASSERT_NE(about, nullptr);
-    HWND picture = GetDlgItem(about, controlId("Form2", "Picture2"));
+    picture = GetDlgItem(about, controlId("Form2", "Picture2"));
     ASSERT_NE(picture, nullptr);
-    RECT box;
     GetWindowRect(picture, &box);
+}
+
+// A picture box is its whole rectangle to the mouse: a double-click on its sunken border, through the
+// system's own input and hit-testing, swaps the About window's corner pictures as one in its inside does.
+TEST(Win32, ADoubleClickOnAPictureBoxBorderIsTheBoxs) {
+    Driver& d = driver();
+    HWND picture = nullptr;
+    RECT box{};
+    ASSERT_NO_FATAL_FAILURE(openAboutsCorner(d, picture, box));
     const POINT onBorder{box.left + 1, (box.top + box.bottom) / 2};  // in the border, left of the inside
     ASSERT_EQ(WindowFromPoint(onBorder), picture);
     ASSERT_GT(GetDoubleClickTime(), 100u);
@@ -642,13 +648,9 @@ TEST(Win32, ADoubleClickOnAPictureBoxBorderIsTheBoxs) {
 // in the corner picture leaves it as it is, the left button's then swaps it.
 TEST(Win32, OnlyTheLeftButtonsDoubleClickThroughTheSystemsInputSwapsAboutsCorner) {
     Driver& d = driver();
-    openByClicking(d, "Form2");
-    HWND about = handleOf("Form2");
-    ASSERT_NE(about, nullptr);
-    HWND picture = GetDlgItem(about, controlId("Form2", "Picture2"));
-    ASSERT_NE(picture, nullptr);
-    RECT box;
-    GetWindowRect(picture, &box);
+    HWND picture = nullptr;
+    RECT box{};
+    ASSERT_NO_FATAL_FAILURE(openAboutsCorner(d, picture, box));
     const POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     ASSERT_EQ(WindowFromPoint(centre), picture);
     ASSERT_GT(GetDoubleClickTime(), 100u);
