@@ -42,6 +42,9 @@ std::size_t heapInUse() {
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     const qint64 faceSize = QFile(QString::fromUtf16(qt::kDialogFaceFile)).size();
+    // The font rules are read on a thread beside the application's start: what that reading takes is
+    // in the heap before the measure begins, however far a busy machine let it get by now.
+    qt::useFontRules();
     const std::size_t before = heapInUse();
     qt::configureApplication(application);
     const bool laidOut = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Zoddle")) > 0;

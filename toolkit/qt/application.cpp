@@ -160,6 +160,8 @@ std::thread ruleReader;
 FcConfig* fontRules = nullptr;
 bool fontRulesRead = false;
 
+}  // namespace
+
 void useFontRules() {
     if (ruleReader.joinable())
         ruleReader.join();
@@ -173,8 +175,6 @@ void useFontRules() {
     FcConfigDestroy(fontRules);
     fontRules = nullptr;
 }
-
-}  // namespace
 
 void startReadingFontRules() {
     if (ruleReader.joinable() || fontRulesRead) return;

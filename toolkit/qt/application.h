@@ -21,6 +21,9 @@ inline constexpr char16_t kDialogFaceFile[] = u":/assets/fonts/LiberationSans-Re
 // font folders, beside Qt's own start; configureApplication makes it current before the first text (and
 // reads it then when nothing started it). Every caption is drawn in the carried face.
 void startReadingFontRules();
+// Waits for that reading (or reads now, when nothing started it) and makes the rules current; once only,
+// later calls do nothing. configureApplication calls it first.
+void useFontRules();
 void configureApplication(QApplication& application);
 
 // When a text holds a character the carried face does not have: the system's fonts join, behind the
