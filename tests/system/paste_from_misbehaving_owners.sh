@@ -28,6 +28,9 @@ export DISPLAY=$display
 # the keys after it by then, the owner's answer or not.
 freeze_limit=${FREEZE_LIMIT:-2.0}
 growth_limit=$((16 * 1024 * 1024))
+# What the program may grow by: the same, but the sanitizers' allocator keeps freed blocks in its
+# quarantine and pads every block, which the sanitized build's test allows for (GROWTH_LIMIT_MB).
+allowed_growth=$((${GROWTH_LIMIT_MB:-16} * 1024 * 1024))
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 alive() {
@@ -114,7 +117,7 @@ for kind in hung large endless; do
 
     python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) <= float(sys.argv[2]) else 1)" "$freeze" "$freeze_limit" ||
         fail "$kind: the program stopped ${freeze} s for the paste (at most ${freeze_limit} s)"
-    [ "$growth" -le "$growth_limit" ] || fail "$kind: the program grew by $((growth / 1024)) kB during the paste"
+    [ "$growth" -le "$allowed_growth" ] || fail "$kind: the program grew by $((growth / 1024)) kB during the paste"
     [[ "$said" =~ ^(${settled[$kind]}) ]] || fail "$kind: the paste did not end: the owner said '$said'"
     if [ "$kind" = hung ]; then
         [ "$text" = "$reference" ] || fail "$kind: the text box's text changed (now ${#text} bytes, was ${#reference})"
