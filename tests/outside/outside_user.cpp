@@ -184,6 +184,19 @@ std::set<Window> popupsUp() {
     return up;
 }
 
+// Asks the window manager to bring a window back and activate it, as a taskbar button does.
+void askToActivate(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = aNetActive;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // as a taskbar asks
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+}
+
 // The window the keyboard goes to: the one the window manager calls active, when the display's input focus
 // is in it too (a window manager and a program may be a moment apart in what they think is active).
 Window activeWindow() {
@@ -1176,15 +1189,7 @@ private:
                 model_.window(s.window).minimized = true;
                 break;
             case Do::Restore: {
-                XEvent e{};
-                e.xclient.type = ClientMessage;
-                e.xclient.window = windowOfAny(s.window);
-                e.xclient.message_type = aNetActive;
-                e.xclient.format = 32;
-                e.xclient.data.l[0] = 2;  // as a taskbar asks
-                e.xclient.data.l[1] = CurrentTime;
-                XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-                XFlush(dpy);
+                askToActivate(windowOfAny(s.window));
                 model_.restore(s.window);
                 break;
             }
@@ -1369,15 +1374,7 @@ private:
             if (!asked) failed = "the program asked the window manager to minimize it";
             else if (!awaitState([&] { return wmState() == IconicState; })) failed = "the window manager minimized it";
             if (!failed) {
-                XEvent e{};
-                e.xclient.type = ClientMessage;
-                e.xclient.window = w;
-                e.xclient.message_type = aNetActive;
-                e.xclient.format = 32;
-                e.xclient.data.l[0] = 2;  // as a taskbar asks
-                e.xclient.data.l[1] = CurrentTime;
-                XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-                XFlush(dpy);
+                askToActivate(w);
                 model_.restore(s.window);
                 XWindowAttributes a;
                 if (!awaitState([&] {

@@ -108,9 +108,9 @@ shown_w=$(( (ox + ow < width ? ox + ow : width) - ox )) shown_h=$(( (oy + oh < h
 declare -A centre
 if [ "$build" = qt ]; then
     # The client area's corner, and the button's place in it (twips, 15 to a pixel, times the scale).
-    for spec in "Command1 120 120 7095 5175" "Command2 120 5400 1215 495" "Command3 1440 5400 1215 495" \
+    for button in "Command1 120 120 7095 5175" "Command2 120 5400 1215 495" "Command3 1440 5400 1215 495" \
                 "Command4 2760 5400 1215 495" "Command5 4080 5400 1215 495" "Command6 5400 5400 1215 495"; do
-        read -r name left top cw ch <<<"$spec"
+        read -r name left top cw ch <<<"$button"
         centre[$name]="$((x + scale * (left + cw / 2) / 15)) $((y + scale * (top + ch / 2) / 15))"
     done
 else

@@ -50,6 +50,23 @@ window() {
     timeout "$limit" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
 
+# The program on the test's display with a bare environment (its messages in $work/program.log): sets
+# running (its process) and main (its main window), and ends the test when the main window never comes.
+start_on_display() {
+    env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 PATH=/usr/bin:/bin \
+        "$program" 2>>"$work/program.log" &
+    running=$!
+    main=$(window Zoddle)
+    [ -n "$main" ] || { echo "the main window did not come up" >&2; cat "$work/program.log" >&2; exit 1; }
+}
+
+# The program started last is running and no zombie (a crashed program stays one until it is waited for).
+alive() {
+    local state
+    state=$(awk '{ print $3 }' "/proc/$running/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
 gone() {
     local until=$((SECONDS + limit))
     while [ "$SECONDS" -le "$until" ]; do

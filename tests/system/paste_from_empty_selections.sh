@@ -18,19 +18,6 @@ export DISPLAY=$display
 click() {  # window, x, y in the window's client area (pixels at 96 dpi: twips / 15)
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
-alive() {  # running and not a zombie (a crashed program stays one until it is waited for)
-    local state
-    state=$(awk '{ print $3 }' "/proc/$running/stat" 2>/dev/null) || return 1
-    [ -n "$state" ] && [ "$state" != Z ]
-}
-
-start() {
-    env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 PATH=/usr/bin:/bin \
-        "$program" 2>>"$work/program.log" &
-    running=$!
-    main=$(window Zoddle)
-    [ -n "$main" ] || { echo "the main window did not come up" >&2; cat "$work/program.log" >&2; exit 1; }
-}
 
 # Opens the window holding the box and clicks into the box; sets $box_window and $ok (OK's position).
 open_box() {
@@ -62,7 +49,7 @@ copied_text() {
 
 # A fresh run with the box open and focused, and the clipboard and the selection in the given state.
 prepare() {
-    start
+    start_on_display
     open_box "$1"
     case $2 in
         "left by a gone client") "$owner" gone ;;
@@ -90,7 +77,7 @@ ways=(ctrl+v shift+Insert middle-button)
 declare -A title=([help]='You DO need help\.\.\.' [readme]=Readme)
 for box in help readme; do
     # What the box holds when nothing was pasted.
-    start
+    start_on_display
     open_box "$box"
     reference=$(copied_text) || reference=""
     stop running

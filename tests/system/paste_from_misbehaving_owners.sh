@@ -33,19 +33,10 @@ growth_limit=$((16 * 1024 * 1024))
 allowed_growth=$((${GROWTH_LIMIT_MB:-16} * 1024 * 1024))
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-alive() {
-    local state
-    state=$(awk '{ print $3 }' "/proc/$running/stat" 2>/dev/null) || return 1
-    [ -n "$state" ] && [ "$state" != Z ]
-}
 status_field() { awk -v field="$2:" '$1 == field { print $2 * 1024 }' "/proc/$1/status"; }
 
 start() {
-    env -i DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 PATH=/usr/bin:/bin \
-        "$program" 2>>"$work/program.log" &
-    running=$!
-    main=$(window Zoddle)
-    [ -n "$main" ] || { echo "the main window did not come up" >&2; cat "$work/program.log" >&2; exit 1; }
+    start_on_display
     pid=$running
 }
 

@@ -195,6 +195,19 @@ int print(Display* display, const char* name, bool once_owned, const char* pid) 
     return 0;
 }
 
+// Tells the requestor its request is answered: in property, or refused (None).
+void answer(Display* display, const XSelectionRequestEvent& request, Atom property) {
+    XEvent answer{};
+    answer.xselection.type = SelectionNotify;
+    answer.xselection.display = display;
+    answer.xselection.requestor = request.requestor;
+    answer.xselection.selection = request.selection;
+    answer.xselection.target = request.target;
+    answer.xselection.property = property;
+    answer.xselection.time = request.time;
+    XSendEvent(display, request.requestor, False, NoEventMask, &answer);
+}
+
 int refuse(Display* display) {
     const Window window = makeWindow(display);
     XStoreName(display, window, kRefusingName);
@@ -206,15 +219,7 @@ int refuse(Display* display) {
         XNextEvent(display, &event);
         if (event.type != SelectionRequest) continue;
         const XSelectionRequestEvent& request = event.xselectionrequest;
-        XEvent answer{};
-        answer.xselection.type = SelectionNotify;
-        answer.xselection.display = display;
-        answer.xselection.requestor = request.requestor;
-        answer.xselection.selection = request.selection;
-        answer.xselection.target = request.target;
-        answer.xselection.property = None;  // nothing, whatever was asked for (the list of targets too)
-        answer.xselection.time = request.time;
-        XSendEvent(display, request.requestor, False, NoEventMask, &answer);
+        answer(display, request, None);  // nothing, whatever was asked for (the list of targets too)
         XFlush(display);
     }
 }
@@ -279,15 +284,7 @@ int misbehave(Display* display, const std::string& kind, const char* pid, long l
                 property = answered;
                 sent = 0;
             }
-            XEvent answer{};
-            answer.xselection.type = SelectionNotify;
-            answer.xselection.display = display;
-            answer.xselection.requestor = request.requestor;
-            answer.xselection.selection = request.selection;
-            answer.xselection.target = request.target;
-            answer.xselection.property = answered;
-            answer.xselection.time = request.time;
-            XSendEvent(display, request.requestor, False, NoEventMask, &answer);
+            answer(display, request, answered);
             XFlush(display);
         } else if (event.type == DestroyNotify) {
             if (kind == "endless" && event.xdestroywindow.window == requestor) {
