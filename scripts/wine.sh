@@ -14,6 +14,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/x_display.sh"
+. "$root/scripts/wine_session.sh"
 # ZODDLE_WINE_PREFIX: another prefix made and set up the same way (the high-density checks keep theirs).
 # ZODDLE_WINE_PLAIN=dejavu or dejavu-liberation: a prefix as a user makes it, by plain wineboot, on a
 # machine whose only fonts are Debian's default ones (fonts-dejavu-core), without or with fonts-liberation2:
@@ -176,14 +177,6 @@ keep_server() {
     export ZODDLE_WINE_SESSION=1
 }
 
-# Sessions of the same prefix started by exec, one after another: a run that starts its own session
-# ends it, and must not end it under another run that found it running (CTest with -j, two callers).
-# Held by this shell alone (not by the processes it starts), so it goes when this script ends.
-lock_sessions() {
-    exec {session_lock}>"$WINEPREFIX.session-lock"
-    flock "$session_lock"
-}
-
 command=${1:-}
 [ $# -gt 0 ] && shift
 case $command in
@@ -212,6 +205,8 @@ case $command in
         # Each test makes its own display and Wine session (exec below, or its script) and ends them, so
         # that none meets what another left behind: windows, processes, the clipboard, the activation.
         unset DISPLAY WAYLAND_DISPLAY ZODDLE_WINE_SESSION
+        # Under CTest a session found running for the prefix is one a test killed at its time limit left.
+        export ZODDLE_WINE_FRESH=1
         cd "$root"
         ctest "$@"
         ;;
@@ -225,7 +220,11 @@ case $command in
             wine "$@" || status=$?
         else
             # A session of our own when none runs for the prefix, ended (cleanup) once the program has.
-            lock_sessions
+            # Sessions of the same prefix started by exec come one after another (the prefix's session
+            # lock, held by this shell alone): a run that starts its own session ends it, and must not end
+            # it under another run that found it running (CTest with -j, two callers).
+            take_session_lock
+            [ -z "${ZODDLE_WINE_FRESH:-}" ] || end_left_session
             if wineserver -p {session_lock}>&- 2>/dev/null; then started_server=1; fi
             start_session {session_lock}>&-
             wine "$@" {session_lock}>&- || status=$?

@@ -23,7 +23,7 @@ shift 3
 xvfb= wm= server=
 cleanup() {
     local status=$?
-    if [ -n "$server" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
+    if [ -n "$server" ]; then end_own_session; fi
     [ -z "$wm" ] || { kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; }
     [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
     exit "$status"
@@ -36,6 +36,7 @@ for tool in Xvfb openbox; do
     command -v $tool >/dev/null || { echo "run.sh: $tool is missing: run scripts/install-deps.sh linux" >&2; exit 127; }
 done
 . "$root/scripts/x_display.sh"
+. "$root/scripts/wine_session.sh"
 start_xvfb 1280x1024 || exit 1
 xvfb=$xvfb_pid
 # openbox with its own settings from the system, in a home of its own so that no user's settings apply.
@@ -67,8 +68,8 @@ case $build in
         export WINEDLLOVERRIDES="mscoree,mshtml="
         # The prefix is made and set up by wine.sh; one wineserver for every run of the program here.
         "$root/scripts/wine.sh" exec cmd.exe /c exit >/dev/null 2>&1 || true
-        if wineserver -p 2>/dev/null; then server=1; fi
-        wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
+        server=1
+        start_own_session
         export ZODDLE_WINE_SESSION=1
         reading=()
         if [ -n "${OUTSIDE_READ_EVERY:-}" ]; then
@@ -76,7 +77,7 @@ case $build in
             [ -e "$reader" ] || { echo "run.sh: no $reader (the Win32 build makes it)" >&2; exit 1; }
             reading=(--reader "wine '$reader'" --read-every "$OUTSIDE_READ_EVERY")
         fi
-        "$user" --name "Win32 under Wine" --own-frame --double-click-ms 500 "${reading[@]}" "$@" -- wine "$program"
+        "$user" --name "Win32 under Wine" --own-frame --double-click-ms 500 "${reading[@]}" "$@" -- wine "$program" {session_lock}>&-
         ;;
     *) echo "usage: $0 OUTSIDE_USER qt|win32 PROGRAM [options]" >&2; exit 2 ;;
 esac

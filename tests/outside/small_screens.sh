@@ -21,6 +21,7 @@ build=$1 program=$2 size=$3 scale=$4 reader=${5:-}
 width=${size%x*} height=${size#*x}
 limit=${ZODDLE_START_LIMIT:-120}
 . "$root/scripts/x_display.sh"
+. "$root/scripts/wine_session.sh"
 
 work=$(mktemp -d)
 xvfb_pid="" openbox_pid="" program_pid=""
@@ -30,7 +31,7 @@ cleanup() {
         kill "$program_pid" 2>/dev/null || true
         wait "$program_pid" 2>/dev/null || true
     fi
-    [ "$build" = win32 ] && { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
+    [ "$build" = win32 ] && end_own_session
     stop_pid "$openbox_pid"
     stop_pid "$xvfb_pid"
     rm -rf "$work"
@@ -62,9 +63,9 @@ case $build in
         fi
         export WINEPREFIX="${ZODDLE_WINE_PREFIX:-$root/build/win32/wineprefix}" WINEARCH=win32 WINEDEBUG=-all
         export WINEDLLOVERRIDES="mscoree,mshtml=" FONTCONFIG_FILE="$root/build/win32/fontconfig/fonts.conf"
-        # One session for the program and the reader that reads its windows.
-        wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
-        wine "$program" </dev/null >"$work/program.log" 2>&1 &
+        # One session for the program and the reader that reads its windows, and nothing of another's.
+        start_own_session
+        wine "$program" </dev/null >"$work/program.log" 2>&1 {session_lock}>&- &
         program_pid=$!
         ;;
     *) fail "no build $build" ;;
@@ -120,7 +121,7 @@ else
     while IFS=$'\t' read -r kind class left top cw ch _ _ _ text; do
         [ "$kind" = control ] && [ "$class" = Button ] && [ -n "${byCaption[$text]:-}" ] || continue
         centre[${byCaption[$text]}]="$((left + cw / 2)) $((top + ch / 2))"
-    done < <(echo | wine "$reader" 2>/dev/null | tr -d '\r')
+    done < <(echo | wine "$reader" {session_lock}>&- 2>/dev/null | tr -d '\r')
 fi
 [ "${#centre[@]}" -eq 6 ] || fail "found ${#centre[@]} of the main window's six buttons"
 

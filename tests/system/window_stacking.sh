@@ -15,9 +15,10 @@ tool=$1 build=$2 program=$3
 work=$(mktemp -d)
 xvfb_pid="" openbox_pid="" server=""
 . "$root/scripts/x_display.sh"
+. "$root/scripts/wine_session.sh"
 cleanup() {
     local status=$?
-    if [ -n "$server" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
+    if [ -n "$server" ]; then end_own_session; fi
     stop_pid "$openbox_pid"
     stop_pid "$xvfb_pid"
     rm -rf "$work"
@@ -42,11 +43,12 @@ case $build in
     win32)
         export WINEPREFIX=${ZODDLE_WINE_PREFIX:-$root/build/win32/wineprefix} WINEARCH=win32 WINEDEBUG=-all
         export WINEDLLOVERRIDES="mscoree,mshtml="
-        # The prefix is made and set up by wine.sh; one wineserver for the run, stopped at the end.
+        # The prefix is made and set up by wine.sh; one session of the run's own, ended at the end.
         "$root/scripts/wine.sh" exec cmd.exe /c exit >/dev/null 2>&1 || true
-        if wineserver -p 2>/dev/null; then server=1; fi
+        server=1
+        start_own_session
         export ZODDLE_WINE_SESSION=1
-        "$tool" wine "$program"
+        "$tool" wine "$program" {session_lock}>&-
         ;;
     *) echo "usage: $0 WINDOW_STACKING qt|win32 PROGRAM" >&2; exit 2 ;;
 esac
