@@ -342,6 +342,25 @@ Json Chromium::evaluate(std::string_view expression) {
     return answer["result"]["value"];
 }
 
+void Chromium::navigate(const std::string& url) {
+    // A mark on the document being left; the new one has none. The limit only bounds a failure.
+    evaluate("window.zoddleLeftPage = true");
+    call("Page.navigate", "{\"url\":" + jsonString(url) + "}");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+        try {
+            if (evaluate("typeof window.zoddleLeftPage === 'undefined'").boolean) return;
+        } catch (const std::runtime_error& error) {
+            // An evaluation the commit overtook, or one sent while the new document has no context yet.
+            const std::string what = error.what();
+            if (what.find("navigated or closed") == std::string::npos && what.find("context") == std::string::npos)
+                throw;
+        }
+        if (std::chrono::steady_clock::now() > deadline) fail("the page at " + url + " never came");
+        ::usleep(5000);
+    }
+}
+
 void Chromium::stopServer() {
     if (server_ > 0) {
         ::kill(server_, SIGTERM);

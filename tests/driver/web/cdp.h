@@ -69,6 +69,11 @@ public:
     Json callBrowser(std::string_view method, std::string_view params = "{}");
     // Evaluates a script expression in the page and returns its value (promises are awaited).
     Json evaluate(std::string_view expression);
+    // Opens url in the page and returns once the page's document is the new one. Page.navigate answers
+    // as the navigation begins; until it commits, the old document still answers evaluations (a test
+    // that then waited for the program to be ready found the last test's page ready, and its next
+    // evaluation met the commit: "Inspected target navigated or closed").
+    void navigate(const std::string& url);
 
     // Stops the server: from then on nothing answers at address().
     void stopServer();

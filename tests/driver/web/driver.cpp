@@ -93,7 +93,7 @@ public:
         boxes_.clear();
         aimedAt_.clear();
         whileUp_ = nullptr;
-        browser().call("Page.navigate", "{\"url\":" + jsonString(browser().address()) + "}");
+        browser().navigate(browser().address());
         // The program has taken the main window over, and its captions are drawn in the page's font.
         waitFor("document.readyState === 'complete' && typeof ZoddleDesktop !== 'undefined' && "
                 "ZoddleDesktop.ready && !!document.getElementById('Form1') && "

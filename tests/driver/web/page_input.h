@@ -59,7 +59,8 @@ inline void pressKey(Chromium& browser, const std::string& key, const std::strin
 
 // Waits until the condition holds on the page (an event the page gets to); false when it never did
 // within the limit, which is a failure's limit, not a pause.
-inline bool waitFor(Chromium& browser, const std::string& condition, int seconds = 10) {
+// The limit only bounds a failure: a busy machine may take its time.
+inline bool waitFor(Chromium& browser, const std::string& condition, int seconds = 60) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!browser.evaluate("!!(" + condition + ")").boolean) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -82,7 +83,7 @@ inline void settle(Chromium& browser) {
 }
 
 inline void navigate(Chromium& browser, const std::string& url) {
-    browser.call("Page.navigate", "{\"url\":" + jsonString(url) + "}");
+    browser.navigate(url);
 }
 
 // The id of the element that has the keyboard ("" for none, or the page itself).

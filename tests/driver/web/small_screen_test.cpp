@@ -35,7 +35,7 @@ protected:
                            "{\"width\":" + std::to_string((screen.width + screen.scale - 1) / screen.scale) +
                                ",\"height\":" + std::to_string(screen.height / screen.scale) +
                                ",\"deviceScaleFactor\":" + std::to_string(screen.scale) + ",\"mobile\":false}");
-        browser_->call("Page.navigate", "{\"url\":" + jsonString(browser_->address()) + "}");
+        browser_->navigate(browser_->address());
         ASSERT_TRUE(until("document.readyState === 'complete' && typeof ZoddleDesktop !== 'undefined' && "
                           "ZoddleDesktop.ready && !!document.getElementById('Form1') && "
                           "!document.getElementById('Form1').hidden && document.fonts.status === 'loaded'"))
