@@ -9,11 +9,8 @@
 //     (the two captures as aligned and the difference: identical pixels pale, differing ones red) and
 //     likeness.txt (the table printed at the end).
 //
-// Alignment: the two pictures are laid on each other by the client area's top-left corner, then moved
-// against each other by up to kSearch pixels either way in each direction; the offset with the most
-// identical pixels counts (the smaller move on a tie) and is reported. The share is taken of the larger
-// width times the larger height of the two pictures: a column or row that one picture lacks (a client area
-// a pixel narrower, or what an offset moves out) counts as differing.
+// How two pictures are aligned and what share is counted: tests/look/likeness.h; the offset found is
+// reported with the share.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +26,7 @@
 
 #include "assets/tools/png_file.h"
 #include "tests/driver/driver.h"
+#include "tests/look/likeness.h"
 
 namespace zoddle::testing {
 namespace {
@@ -36,20 +34,10 @@ namespace {
 // The least share of identical pixels, in per cent, that every window has between every two builds.
 constexpr double kLeastIdenticalPercent = 98.0;
 
-// How many pixels either way the pictures are moved against each other in search of the best match.
-constexpr int kSearch = 3;
-
 constexpr const char* kBuilds[] = {"qt", "win32", "web"};
 
 std::string capturesFolder;
 std::string outputFolder;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned> rgb;  // 0x00RRGGBB, top row first
-    unsigned at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-};
 
 // One build's capture of a window and what it said about it.
 struct Capture {
@@ -82,39 +70,6 @@ Capture readCapture(const std::string& build, std::string_view window) {
     for (std::string line; std::getline(about, line);)
         if (line.rfind("focused", 0) == 0) capture.focused = line.size() > 8 ? line.substr(8) : "";
     return capture;
-}
-
-struct Match {
-    int dx = 0, dy = 0;          // where b's top-left corner lies in a's pixels
-    long long identical = 0;
-    long long compared = 0;      // the larger width times the larger height
-    double percent() const { return compared == 0 ? 0.0 : 100.0 * static_cast<double>(identical) / compared; }
-};
-
-long long identicalAt(const Picture& a, const Picture& b, int dx, int dy) {
-    long long identical = 0;
-    const int top = std::max(0, dy), bottom = std::min(a.height, b.height + dy);
-    const int left = std::max(0, dx), right = std::min(a.width, b.width + dx);
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) identical += a.at(x, y) == b.at(x - dx, y - dy) ? 1 : 0;
-    return identical;
-}
-
-Match bestMatch(const Picture& a, const Picture& b) {
-    Match best;
-    best.compared = static_cast<long long>(std::max(a.width, b.width)) * std::max(a.height, b.height);
-    best.identical = identicalAt(a, b, 0, 0);
-    for (int dy = -kSearch; dy <= kSearch; ++dy)
-        for (int dx = -kSearch; dx <= kSearch; ++dx) {
-            const long long identical = identicalAt(a, b, dx, dy);
-            const bool nearer = std::abs(dx) + std::abs(dy) < std::abs(best.dx) + std::abs(best.dy);
-            if (identical > best.identical || (identical == best.identical && nearer)) {
-                best.identical = identical;
-                best.dx = dx;
-                best.dy = dy;
-            }
-        }
-    return best;
 }
 
 // Pictures laid next to each other on a dark grey sheet, a few pixels apart.
