@@ -19,6 +19,7 @@
 #include "assets/tools/png_file.h"
 #include "tests/behaviour/roads.h"
 #include "tests/driver/driver.h"
+#include "tests/model/expected_view.h"
 
 namespace zoddle::testing {
 namespace {
@@ -52,6 +53,10 @@ public:
         const Rect client = d.clientArea(window_);
         ASSERT_EQ(shot.width, client.width) << "the picture is not the client area";
         ASSERT_EQ(shot.height, client.height) << "the picture is not the client area";
+        // Compared at 96 dpi, where every build's client area has the size the window is drawn for.
+        const model::ExpectedWindow& expected = model::expectedWindow(window_);
+        ASSERT_EQ(shot.width, model::pixels(expected.width)) << "not at 96 dpi";
+        ASSERT_EQ(shot.height, model::pixels(expected.height)) << "not at 96 dpi";
 
         std::vector<std::uint8_t> rgb;
         rgb.reserve(shot.rgb.size() * 3);
