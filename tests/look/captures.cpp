@@ -68,7 +68,7 @@ public:
         std::filesystem::create_directories(folder_);
         const std::string base = folder_ + "/" + std::string(window_);
         ASSERT_TRUE(png::write(base + ".png", shot.width, shot.height, 3, rgb.data())) << "cannot write " << base;
-        std::ofstream about(base + ".txt");
+        std::ofstream about(base + ".txt", std::ios::binary);  // the same lines on every build
         about << "origin " << client.x << " " << client.y << "\n"
               << "size " << client.width << " " << client.height << "\n"
               << "focused " << d.focused(window_) << "\n";

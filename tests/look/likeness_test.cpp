@@ -67,8 +67,10 @@ Capture readCapture(const std::string& build, std::string_view window) {
         capture.picture.rgb.push_back(unsigned{decoded.rgba[i]} << 16 | unsigned{decoded.rgba[i + 1]} << 8 |
                                       unsigned{decoded.rgba[i + 2]});
     std::ifstream about(base + ".txt");
-    for (std::string line; std::getline(about, line);)
+    for (std::string line; std::getline(about, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("focused", 0) == 0) capture.focused = line.size() > 8 ? line.substr(8) : "";
+    }
     return capture;
 }
 
@@ -183,7 +185,7 @@ TEST_P(Likeness, EveryPairOfBuildsDrawsTheWindowAlike) {
             rows().push_back({window, pair, match, a.picture.width, a.picture.height, b.picture.width, b.picture.height});
             writePairPicture(outputFolder + "/" + window + "-" + pair + ".png", a.picture, b.picture, match);
             // Compared in the same state: the same control with the focus.
-            EXPECT_EQ(a.focused, b.focused) << window << ": the focus differs between " << pair;
+            EXPECT_EQ(a.focused, b.focused) << window << ": the focus differs between " << pair << ": " << a.focused << " and " << b.focused;
             EXPECT_GE(match.percent(), kLeastIdenticalPercent)
                 << window << " " << pair << ": " << match.identical << " of " << match.compared
                 << " pixels identical at the offset " << match.dx << "," << match.dy << " (see " << outputFolder << "/"
