@@ -1,6 +1,6 @@
 # The two commands of the README, and a few more. Each installs what it needs first.
 .PHONY: run test build run-win32 build-win32 test-linux test-win32 deps-linux deps-win32 clean bench install uninstall package \
-	test-asan fuzz fuzz-short soak web run-web deps-web test-web test-packages
+	test-asan fuzz fuzz-short soak web run-web deps-web test-web test-packages test-look
 
 JOBS ?= $(shell nproc)
 
@@ -22,10 +22,11 @@ build: deps-linux
 	cmake --build --preset linux -j $(JOBS)
 
 # Every suite runs to its end even when another failed; one summary at the end (scripts/run_suites.sh).
-# MORE_SUITES=asan adds the sanitizer suite to the same run and summary (CI does).
+# MORE_SUITES=asan adds the sanitizer suite to the same run and summary (CI does). The side-by-side
+# comparison of the three builds comes last.
 test:
 	./scripts/install-deps.sh all
-	JOBS=$(JOBS) ./scripts/run_suites.sh linux win32 web fuzz $(MORE_SUITES)
+	JOBS=$(JOBS) ./scripts/run_suites.sh linux win32 web fuzz $(MORE_SUITES) look
 
 test-linux:
 	JOBS=$(JOBS) ./scripts/run_suites.sh linux
@@ -73,6 +74,12 @@ clean:
 # the Linux build, the random user included, in build/asan. Run by CI after make test.
 test-asan:
 	JOBS=$(JOBS) ./scripts/run_suites.sh asan
+
+# The three builds side by side: every window's client area captured from the screen on each build and
+# compared pixel by pixel for each pair; the likeness per window and pair printed, the pictures in
+# build/side-by-side.
+test-look:
+	JOBS=$(JOBS) ./scripts/run_suites.sh look
 
 # The libFuzzer targets of the portrait decoder (the fuzz preset, clang), FUZZ_SECONDS each (make test runs
 # them briefly).

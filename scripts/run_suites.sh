@@ -2,10 +2,10 @@
 # Runs test suites one after the other, each to its end whatever the others did, and ends with one summary:
 # each suite, passed or failed, and its time. Exits 1 when any suite failed.
 #
-#   scripts/run_suites.sh SUITE...    linux | win32 | web | fuzz | asan
+#   scripts/run_suites.sh SUITE...    linux | win32 | web | fuzz | asan | look
 #
 # Each suite builds what it needs first (a failed build fails that suite only); `make test` runs linux,
-# win32, web and fuzz. The whole output of a suite is also kept in build/suites/SUITE.log.
+# win32, web and fuzz, then look. The whole output of a suite is also kept in build/suites/SUITE.log.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -51,9 +51,27 @@ suite_asan() {
         ctest --preset asan -j "$jobs" --output-on-failure
 }
 
-[ $# -ge 1 ] || { echo "usage: $0 linux|win32|web|fuzz|asan..." >&2; exit 2; }
+# The three builds side by side: each window's client area captured from the screen on each build (the Qt
+# build on a display with a window manager, the Win32 build under Wine, the page in Chromium), then
+# compared pixel by pixel for every pair of builds. The likeness per window and pair is printed; the
+# captures, the pictures side by side and the differences are in build/side-by-side.
+suite_look() {
+    "${make[@]}" build build-win32 web || return 1
+    cmake --preset web-test >/dev/null && cmake --build --preset web-test -j "$jobs" || return 1
+    local out=$root/build/side-by-side
+    rm -rf "$out"
+    mkdir -p "$out/captures"
+    ZODDLE_LOOK_CAPTURES=$out/captures/qt tests/qt/on_desktop.sh build/linux/tests/behaviour_qt \
+        --gtest_filter='LookCaptures.*' || return 1
+    ZODDLE_LOOK_CAPTURES=$out/captures/win32 ./scripts/wine.sh exec build/win32/tests/behaviour_win32.exe \
+        --gtest_filter='LookCaptures.*' || return 1
+    ZODDLE_LOOK_CAPTURES=$out/captures/web build/web-test/tests/behaviour_web --gtest_filter='LookCaptures.*' || return 1
+    build/linux/tests/look_likeness_test "$out/captures" "$out"
+}
+
+[ $# -ge 1 ] || { echo "usage: $0 linux|win32|web|fuzz|asan|look..." >&2; exit 2; }
 for suite in "$@"; do
-    declare -F "suite_$suite" >/dev/null || { echo "run_suites: no suite '$suite' (linux, win32, web, fuzz, asan)" >&2; exit 2; }
+    declare -F "suite_$suite" >/dev/null || { echo "run_suites: no suite '$suite' (linux, win32, web, fuzz, asan, look)" >&2; exit 2; }
 done
 
 mkdir -p build/suites

@@ -103,6 +103,10 @@ public:
     // The window's client area as the display shows it, read from the screen (the display server's or the
     // browser's picture, not the window's own drawing of itself); empty where the run has no screen.
     virtual ScreenPixels clientOnScreen(std::string_view window) = 0;
+    // The text caret of the window's focused text box no longer drawn, so that a picture of the screen does
+    // not depend on the moment of the caret's blinking it is taken at (nothing where no text box has the
+    // focus). Until the next start.
+    virtual void hideCaret(std::string_view window) = 0;
     // Saves what the user sees of the window as a PNG file.
     virtual void screenshot(std::string_view window, const std::string& path) = 0;
 };

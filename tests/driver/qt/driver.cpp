@@ -419,6 +419,14 @@ public:
         windowWidget(window)->grab().save(QString::fromStdString(path));
     }
 
+    void hideCaret(std::string_view window) override {
+        if (auto* box = qobject_cast<QPlainTextEdit*>(windowWidget(window)->focusWidget())) {
+            box->setCursorWidth(0);
+            box->viewport()->update();
+        }
+        settle();
+    }
+
     // On X11 the root window's pixels where the client area lies (a GetImage of the root, as
     // `import -window root` takes it): what the server shows, whatever the window believes it painted.
     // The offscreen platform has no screen.

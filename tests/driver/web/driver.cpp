@@ -308,6 +308,13 @@ public:
         return pixels;
     }
 
+    void hideCaret(std::string_view window) override {
+        browser().evaluate("__probe.win(" + js(window) + ") && (function () { var s = document.createElement('style'); "
+                           "s.textContent = '* { caret-color: transparent !important; }'; "
+                           "document.head.appendChild(s); return true; })()");
+        settle();
+    }
+
     void screenshot(std::string_view window, const std::string& path) override {
         const Json area = browser().evaluate("__probe.rect(__probe.win(" + js(window) + "))");
         std::ofstream(path, std::ios::binary) << capture(area);

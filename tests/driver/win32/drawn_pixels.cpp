@@ -82,6 +82,14 @@ void Win32Driver::screenshot(std::string_view window, const std::string& path) {
     if (!png::write(path, shot.width, shot.height, 3, rgb.data())) fail("cannot write " + path);
 }
 
+// The caret is this thread's (the program runs on it): hidden once more than shown, it stays hidden while
+// the edit control hides and shows it around its own painting.
+void Win32Driver::hideCaret(std::string_view window) {
+    nativeWindow(window);  // the window exists
+    HideCaret(nullptr);
+    settle();
+}
+
 // The inside of a picture box as the box paints itself.
 Capture Win32Driver::pictureBox(std::string_view window, std::string_view control) const {
     if (kindOf(window, control) != ControlKind::PictureBox) fail("not a picture box: " + std::string(control));

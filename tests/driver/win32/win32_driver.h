@@ -78,6 +78,7 @@ public:
     static std::string drawnProblem(HWND handle, ControlKind kind, const std::wstring& text, HFONT font);
     ScreenPixels clientOnScreen(std::string_view window) override;
     void screenshot(std::string_view window, const std::string& path) override;
+    void hideCaret(std::string_view window) override;
     // Handles every message posted to this thread so far and everything it caused (input a test sent
     // on its own, such as SendInput or a key the driver has no name for).
     static void settle();
