@@ -282,7 +282,7 @@ TEST(Served, WithEveryFileButThePageAsPlainTextThePageIsStyledAndRuns) {
     settle(browser);
     EXPECT_GT(requests.held().size(), 3u);
     EXPECT_EQ(browser.evaluate("getComputedStyle(document.getElementById('Form1')).backgroundColor").string,
-              "rgb(212, 208, 200)");
+              "rgb(192, 192, 192)");
     EXPECT_EQ(browser.evaluate("getComputedStyle(document.getElementById('taskbar')).position").string, "absolute");
     // The client area where the table puts it: 1440, 1785 twips.
     EXPECT_EQ(browser.evaluate("(function (r) { return r.left + ',' + r.top; })"

@@ -5,7 +5,7 @@ set(ZODDLE_WEB_SITE "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "The page the b
 find_package(ZLIB REQUIRED)
 zoddle_embed_texts(${CMAKE_BINARY_DIR}/generated/web/probe.h kProbeScript tests/driver/web/probe.js)
 add_executable(behaviour_web ${ZODDLE_BEHAVIOUR_TESTS}
-    driver/web/accessibility_test.cpp driver/web/page_test.cpp driver/web/start_test.cpp driver/web/keyboard_test.cpp driver/web/small_screen_test.cpp
+    driver/web/accessibility_test.cpp driver/web/classic_look_test.cpp driver/web/page_test.cpp driver/web/start_test.cpp driver/web/keyboard_test.cpp driver/web/small_screen_test.cpp
     driver/web/cdp.cpp driver/web/driver.cpp driver/web/main.cpp)
 target_link_libraries(behaviour_web PRIVATE zoddle_program zoddle_png GTest::gtest)
 target_compile_definitions(behaviour_web PRIVATE ZODDLE_WEB_SITE_DEFAULT="${ZODDLE_WEB_SITE}")

@@ -145,8 +145,23 @@ def script_text(js):
     return js.replace("</script", "<\\/script")
 
 
+def style_text(css):
+    """A stylesheet as small as it reads the same: without its comments (notes for whoever reads the
+    source) and the spaces around its punctuation; what is quoted is kept as it is (no "/*" of the page's
+    style is inside quotes)."""
+    pieces = re.split(r"(\"[^\"]*\"|'[^']*')", re.sub(r"/\*.*?\*/", " ", css, flags=re.S))
+    for i in range(0, len(pieces), 2):
+        text = re.sub(r"\s+", " ", pieces[i])
+        text = re.sub(r" ?([{};,>]) ?", r"\1", text)
+        pieces[i] = re.sub(r": ", ":", text).replace(";}", "}")
+    return "".join(pieces).strip()
+
+
 def without_comments(page):
-    """The page without its own comments (notes for whoever reads the source)."""
+    """The page without its own comments (notes for whoever reads the source); its stylesheets as small
+    as they read the same."""
+    page = re.sub(r"(<style>)(.*?)(</style>)", lambda m: m.group(1) + style_text(m.group(2)) + m.group(3),
+                  page, flags=re.S)
     return re.sub(r"[ \t]*<!--.*?-->[ \t]*\n?", "", page, flags=re.S)
 
 
