@@ -22,7 +22,8 @@
 // - bytes: a first visit that shows the main window and opens every window (Options, About, Readme,
 //   Help, Prize) with real clicks, until no request is in flight and a service worker the page registered
 //   is ready. Transferred: the sum of Network.loadingFinished encodedDataLength over the page's requests
-//   and those of its workers (service worker included), headers included; decoded: the sum of the
+//   and those of its workers (service worker included), headers included, data: addresses left out (their
+//   bytes are in the file that holds them); decoded: the sum of the
 //   Network.dataReceived dataLength (the bodies as the page reads them), or, for a request the protocol
 //   reports no data for (a worker's fetch), the decodedBodySize of its resource timing entry.
 #include <fcntl.h>
@@ -541,6 +542,9 @@ private:
         if (!counting_ || method.compare(0, 8, "Network.") != 0) return;
         const std::string& id = params["requestId"].string;
         if (method == "Network.requestWillBeSent") {
+            // A data: address is read out of what holds it (the face inside the page's style), whose
+            // bytes were counted where they came: nothing is fetched for it.
+            if (params["request"]["url"].string.compare(0, 5, "data:") == 0) return;
             Request& request = requests_[id];
             if (request.url.empty()) {  // a redirect keeps the request's id
                 request.url = params["request"]["url"].string;
