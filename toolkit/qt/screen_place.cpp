@@ -9,9 +9,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "toolkit/on_screen.h"
 
@@ -33,6 +35,23 @@ QMargins knownFrame(const QWidget& window) {
     return {};
 }
 
+// A window's property of 32-bit items (Xlib hands them as longs), at most that many; none when it is not
+// set or of another type.
+std::vector<long> property(Display* display, Window window, Atom name, Atom type, long most) {
+    Atom got = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, name, 0, most, False, type, &got, &format, &count, &after, &data) ==
+            Success && data != nullptr) {
+        if (got == type && format == 32) values.assign(reinterpret_cast<const long*>(data),
+                                                       reinterpret_cast<const long*>(data) + count);
+        XFree(data);
+    }
+    return values;
+}
+
 // Before the first window is mapped, an X11 window manager that offers it says how large a frame it will
 // get (_NET_REQUEST_FRAME_EXTENTS, answered in _NET_FRAME_EXTENTS on the window). Nothing when the window
 // manager does not offer it or gives no answer within the limit.
@@ -45,20 +64,8 @@ QMargins frameTheWindowManagerWillGive(QWidget& window) {
     const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    bool offered = false;
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, root, supported, 0, 1024, False, XA_ATOM, &type, &format, &count, &after,
-                               &data) == Success && data != nullptr) {
-            const auto* atoms = reinterpret_cast<const Atom*>(data);
-            for (unsigned long i = 0; i < count && !offered; ++i) offered = atoms[i] == request;
-            XFree(data);
-        }
-    }
-    if (!offered) return {};
+    const std::vector<long> offers = property(display, root, supported, XA_ATOM, 1024);
+    if (std::find(offers.begin(), offers.end(), static_cast<long>(request)) == offers.end()) return {};
     const auto id = static_cast<Window>(window.winId());
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -71,24 +78,13 @@ QMargins frameTheWindowManagerWillGive(QWidget& window) {
     // manager that offers the request answers at once; the limit is only for one that does not.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     do {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, id, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                               &data) == Success && data != nullptr) {
-            const bool got = count == 4 && format == 32;
-            long value[4] = {};
-            if (got)
-                for (int i = 0; i < 4; ++i) value[i] = reinterpret_cast<const long*>(data)[i];
-            XFree(data);
-            if (got) {
-                // Device pixels; the window's are larger by the scale factor.
-                const qreal scale = window.devicePixelRatioF();
-                auto inWindowPixels = [scale](long device) { return static_cast<int>(std::ceil(device / scale)); };
-                return {inWindowPixels(value[0]), inWindowPixels(value[2]), inWindowPixels(value[1]),
-                        inWindowPixels(value[3])};
-            }
+        const std::vector<long> value = property(display, id, extents, XA_CARDINAL, 4);
+        if (value.size() == 4) {
+            // Device pixels; the window's are larger by the scale factor.
+            const qreal scale = window.devicePixelRatioF();
+            auto inWindowPixels = [scale](long device) { return static_cast<int>(std::ceil(device / scale)); };
+            return {inWindowPixels(value[0]), inWindowPixels(value[2]), inWindowPixels(value[1]),
+                    inWindowPixels(value[3])};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < limit);
