@@ -1,5 +1,7 @@
 #include "toolkit/qt/window_style.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -39,7 +41,7 @@ void drawAsEnabled(const QStyleOption* option, const QWidget* widget, Draw draw)
 
 }  // namespace
 
-WindowStyle::WindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+WindowStyle::WindowStyle(QStyle* base) : QProxyStyle(base) {}
 
 void WindowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                 const QWidget* widget) const {
@@ -58,6 +60,50 @@ void WindowStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     drawAsEnabled(option, widget, [&](const QStyleOption* o) {
         QProxyStyle::drawComplexControl(control, static_cast<const QStyleOptionComplex*>(o), painter, widget);
     });
+}
+
+QPalette classicPalette() {
+    const QColor face(192, 192, 192), light(223, 223, 223), highlight(255, 255, 255), shadow(128, 128, 128),
+        darkShadow(0, 0, 0), window(255, 255, 255), text(0, 0, 0), selection(0, 0, 128), selected(255, 255, 255);
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor& shown = group == QPalette::Disabled ? shadow : text;
+        palette.setColor(group, QPalette::Window, face);
+        palette.setColor(group, QPalette::Button, face);
+        palette.setColor(group, QPalette::Light, highlight);
+        palette.setColor(group, QPalette::Midlight, light);
+        palette.setColor(group, QPalette::Mid, shadow);
+        palette.setColor(group, QPalette::Dark, shadow);
+        palette.setColor(group, QPalette::Shadow, darkShadow);
+        palette.setColor(group, QPalette::Base, group == QPalette::Disabled ? face : window);
+        palette.setColor(group, QPalette::AlternateBase, window);
+        palette.setColor(group, QPalette::WindowText, shown);
+        palette.setColor(group, QPalette::ButtonText, shown);
+        palette.setColor(group, QPalette::Text, shown);
+        palette.setColor(group, QPalette::BrightText, highlight);
+        palette.setColor(group, QPalette::Highlight, selection);
+        palette.setColor(group, QPalette::HighlightedText, selected);
+        palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
+        palette.setColor(group, QPalette::ToolTipText, text);
+        palette.setColor(group, QPalette::PlaceholderText, shadow);
+        palette.setColor(group, QPalette::Link, selection);
+        palette.setColor(group, QPalette::LinkVisited, QColor(128, 0, 128));
+    }
+    return palette;
+}
+
+QStyle* styleNamed(const QString& name) {
+    // Qt's own names (Windows, Fusion) are made at once; any other is looked for among the style plugins.
+    return name.isEmpty() ? nullptr : QStyleFactory::create(name);
+}
+
+void applyWindowStyle(QApplication& application) {
+    if (QStyle* asked = styleNamed(qEnvironmentVariable("QT_STYLE_OVERRIDE"))) {
+        application.setStyle(new WindowStyle(asked));
+        return;
+    }
+    application.setStyle(new WindowStyle(QStyleFactory::create(QStringLiteral("Windows"))));
+    QApplication::setPalette(classicPalette());
 }
 
 }  // namespace zoddle::qt
