@@ -595,5 +595,77 @@ TEST(ClickOnAWindowUnderAMessageBox, HandsTheActivationToTheBox) {
     EXPECT_EQ(d.messageBoxes().size(), 1u);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// A message box stands in the middle of the screen's work area, its frame and title bar counted, wherever
+// the window that opened it is: as the X server and the window manager hold its place, not as Qt does.
+
+struct BoxPlaceCase {
+    const char* name;
+    const char* window; const char* button;  // the click that brings up the box
+    bool openerToTheCorner;                   // the window that opens it moved to the screen's far corner first
+};
+
+class MessageBoxPlace : public ::testing::TestWithParam<BoxPlaceCase> {};
+
+// The numbers of a property as xprop prints them ("NAME = 1, 2, 3").
+std::vector<int> numbers(const QString& line) {
+    std::vector<int> found;
+    for (const QString& part : line.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        found.push_back(part.trimmed().toInt());
+    return found;
+}
+
+// A window's client rectangle on the screen, as xwininfo reads it from the X server.
+QRect onTheServer(QWidget* window) {
+    const QString info = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    auto field = [&](const char* name) {
+        const qsizetype at = info.indexOf(QLatin1String(name));
+        return at < 0 ? -1 : info.mid(at + qsizetype(std::strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    };
+    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+}
+
+TEST_P(MessageBoxPlace, IsInTheMiddleOfTheWorkArea) {
+    Driver& d = driver();
+    const BoxPlaceCase& c = GetParam();
+    openByClicking(d, c.window);
+    QWidget* opener = windowWidget(c.window);
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(opener); }));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (c.openerToTheCorner) {
+        const QRect framed = framedRect(opener);
+        opener->move(screen.right() - framed.width() - 10, screen.bottom() - framed.height() - 10);
+        ASSERT_TRUE(waitUntil([&] { return onTheServer(opener).right() > screen.center().x(); }));
+    }
+    // The work area as the window manager gives it (x, y, width, height of the first desktop).
+    const std::vector<int> area = numbers(toolOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                                                             QStringLiteral("_NET_WORKAREA")}));
+    ASSERT_GE(area.size(), 4u) << "the window manager gives no work area";
+    QRect frame, openerOnServer;
+    d.whileNextMessageBoxIsUp([&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return activeForBoth(box); }));
+        const std::vector<int> extents = numbers(xprop(box, "_NET_FRAME_EXTENTS"));  // left, right, top, bottom
+        ASSERT_EQ(extents.size(), 4u);
+        const QRect client = onTheServer(box);
+        frame = client.marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
+        openerOnServer = onTheServer(opener);
+        saveShot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), std::string("message-box-place-") + c.name);
+    });
+    d.click(c.window, c.button);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.left(), area[0] + (area[2] - frame.width()) / 2) << "the box's frame spans x " << frame.left()
+        << " to " << frame.right() << "; the window that opened it x " << openerOnServer.left() << " to " << openerOnServer.right();
+    EXPECT_EQ(frame.top(), area[1] + (area[3] - frame.height()) / 2) << "the box's frame spans y " << frame.top()
+        << " to " << frame.bottom() << "; the window that opened it y " << openerOnServer.top() << " to " << openerOnServer.bottom();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, MessageBoxPlace,
+                         ::testing::Values(BoxPlaceCase{"Register", "Form4", "Command3", false},
+                                           BoxPlaceCase{"RegisterFromTheCorner", "Form4", "Command3", true},
+                                           BoxPlaceCase{"Orvel", "Form6", "Command3", false}),
+                         byCaseName);
+
 }  // namespace
 }  // namespace zoddle::testing

@@ -17,7 +17,9 @@ namespace zoddle::qt {
 
 class WindowStyle final : public QProxyStyle {
 public:
-    explicit WindowStyle(QStyle* base);
+    // classic: base is the Windows style, and the controls Qt draws otherwise than the Win32 build
+    // (option buttons, check boxes, push buttons and the default button's frame) are drawn here as it does.
+    WindowStyle(QStyle* base, bool classic);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
@@ -25,6 +27,13 @@ public:
                      const QWidget* widget) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+
+private:
+    bool drawClassic(PrimitiveElement element, const QStyleOption* option, QPainter* painter) const;
+
+    bool classic_;
 };
 
 // The classic system colours: button face 192 grey, 3-D light 223, highlight white, shadow 128, dark
