@@ -257,7 +257,8 @@ void FrameBox::paintEvent(QPaintEvent*) {
     painter.fillRect(x1 - 1, y0 + 1, 1, h - 2, dark);
     const QString caption = title().replace(QLatin1String("&&"), QLatin1String("&"));
     if (caption.isEmpty()) return;
-    const QRect text(8, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    // The caption seven pixels in, in a gap of its own with two pixels before it, as the system puts it.
+    const QRect text(7, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
     painter.fillRect(text, palette().color(QPalette::Window));
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
