@@ -265,6 +265,19 @@ void WindowStyle::drawControl(ControlElement element, const QStyleOption* option
     });
 }
 
+void WindowStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                               const QString& text, QPalette::ColorRole role) const {
+    // A text Qt draws with no word of its control: one in a window drawn while disabled as when inactive
+    // has the inactive colours in its palette's disabled ones, and is drawn as enabled, not embossed.
+    if (!enabled && palette.brush(QPalette::Disabled, role) == palette.brush(QPalette::Inactive, role)) {
+        QPalette inactive = palette;
+        inactive.setCurrentColorGroup(QPalette::Inactive);
+        QProxyStyle::drawItemText(painter, rect, flags, inactive, true, text, role);
+        return;
+    }
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+}
+
 int WindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
     // The system's scroll bars are 17 pixels wide at 96 dpi.
     if (classic_ && metric == PM_ScrollBarExtent) return 17;
