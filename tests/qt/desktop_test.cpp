@@ -667,5 +667,79 @@ INSTANTIATE_TEST_SUITE_P(Boxes, MessageBoxPlace,
                                            BoxPlaceCase{"Orvel", "Form6", "Command3", false}),
                          byCaseName);
 
+// ---------------------------------------------------------------------------------------------------
+// The classic 3-D edges as the screen shows them, read across the middle of each control from the
+// outside in: a push button raised (highlight, 3-D light ... shadow, dark shadow), the one that takes
+// Enter inside a black line as well; a text box and a picture box sunken two pixels deep (shadow, dark
+// shadow ... 3-D light, highlight); a check box's square sunken the same way.
+
+constexpr unsigned kHighlight = 0xFFFFFF, kLight3D = 0xDFDFDF, kShadow = 0x808080, kDarkShadow = 0x000000;
+
+std::string colours(const std::vector<unsigned>& line) {
+    std::string out;
+    for (unsigned c : line) out += (out.empty() ? "" : " ") + drawn::hex(c);
+    return out;
+}
+
+class ClassicEdges : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(ClassicEdges, AsTheSystemDrawsThem) {
+    Driver& d = driver();
+    const std::string_view name = GetParam();
+    openByClicking(d, name);
+    QWidget* window = windowWidget(name);
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(window); }));
+    caughtUp();
+    const ScreenPixels shot = d.clientOnScreen(name);
+    const std::string withDefaultLook = d.defaultLook(name);
+    int checked = 0;
+    for (const model::ExpectedControl& control : model::expectedWindow(name).controls) {
+        if (!d.visible(name, control.name)) continue;
+        model::PixelRect r = model::pixelArea(name, control);
+        std::vector<unsigned> outside, inside;  // from the left and top edges in; from the right and bottom in
+        switch (control.kind) {
+            case model::Kind::PushButton:
+                outside = {kHighlight, kLight3D};
+                inside = {kDarkShadow, kShadow};
+                if (withDefaultLook == control.name) {
+                    outside.insert(outside.begin(), kDarkShadow);
+                    inside.insert(inside.begin(), kDarkShadow);
+                }
+                break;
+            case model::Kind::TextBox:
+            case model::Kind::PictureBox:
+                outside = {kShadow, kDarkShadow};
+                inside = {kHighlight, kLight3D};
+                break;
+            case model::Kind::CheckBox:
+                // The square, 13 pixels, at the left, its top half a pixel above the middle.
+                r = {r.x, r.y + (r.height - 14) / 2, 13, 13};
+                outside = {kShadow, kDarkShadow};
+                inside = {kHighlight, kLight3D};
+                break;
+            default:
+                continue;
+        }
+        const int midX = r.x + r.width / 2, midY = r.y + r.height / 2;
+        const int n = static_cast<int>(outside.size());
+        std::vector<unsigned> top, left, bottom, right;
+        for (int i = 0; i < n; ++i) {
+            left.push_back(shot.at(r.x + i, midY));
+            top.push_back(shot.at(midX, r.y + i));
+            right.push_back(shot.at(r.x + r.width - 1 - i, midY));
+            bottom.push_back(shot.at(midX, r.y + r.height - 1 - i));
+        }
+        const std::string what = std::string(name) + "." + std::string(control.name);
+        EXPECT_EQ(colours(left), colours(outside)) << what << ": its left edge";
+        EXPECT_EQ(colours(top), colours(outside)) << what << ": its top edge";
+        EXPECT_EQ(colours(right), colours(inside)) << what << ": its right edge";
+        EXPECT_EQ(colours(bottom), colours(inside)) << what << ": its bottom edge";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no control with a 3-D edge seen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ClassicEdges, ::testing::ValuesIn(kAllWindows), byCaseName);
+
 }  // namespace
 }  // namespace zoddle::testing
