@@ -7,6 +7,8 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <cmath>
+
 #include "toolkit/qt/native_window.h"
 
 namespace zoddle::qt {
@@ -123,6 +125,21 @@ WindowStyle::WindowStyle(QStyle* base, bool classic) : QProxyStyle(base), classi
 bool WindowStyle::drawClassic(PrimitiveElement element, const QStyleOption* option, QPainter* painter) const {
     if (!classic_ || option == nullptr) return false;
     const QRect r = option->rect;
+    // The small pictures are drawn pixel for pixel where a pixel of ours is a whole number of the
+    // screen's; on a screen of 1.5 device pixels a pixel they would come out ragged, and Qt's own smooth
+    // drawing of them is used.
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    const bool wholePixels = ratio == std::floor(ratio);
+    switch (element) {
+        case PE_IndicatorRadioButton:
+        case PE_IndicatorCheckBox:
+        case PE_IndicatorArrowUp:
+        case PE_IndicatorArrowDown:
+            if (!wholePixels) return false;
+            break;
+        default:
+            break;
+    }
     switch (element) {
         case PE_IndicatorRadioButton:
             // The circle one pixel in from the left of the 13-pixel place a check box's square takes.
