@@ -741,5 +741,39 @@ TEST_P(ClassicEdges, AsTheSystemDrawsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ClassicEdges, ::testing::ValuesIn(kAllWindows), byCaseName);
 
+// The Readme's text selected from the real keyboard (Ctrl+A in the focused box): white on navy, as the
+// system's selection colours are.
+TEST(SelectedText, IsWhiteOnNavy) {
+    Driver& d = driver();
+    openByClicking(d, "Form5");
+    QWidget* window = windowWidget("Form5");
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(window); }));
+    ASSERT_EQ(d.focused("Form5"), "Text1");
+    pressKey("ctrl+a");
+    caughtUp();
+    const model::PixelRect r = model::pixelArea("Form5", *model::expectedControl("Form5", "Text1"));
+    constexpr unsigned kNavy = 0x000080, kWhite = 0xFFFFFF;
+    int navy = 0, whiteOnNavy = 0;
+    const bool drawn = waitUntil([&] {
+        const ScreenPixels shot = d.clientOnScreen("Form5");
+        navy = whiteOnNavy = 0;
+        // Inside the border, left of the scroll bar: a whitish pixel with navy a few pixels either side of
+        // it is a letter's (the letters' strokes are blended into the navy).
+        auto navyNear = [&](int x, int y, int step) {
+            for (int i = 1; i <= 4; ++i)
+                if (shot.at(x + i * step, y) == kNavy) return true;
+            return false;
+        };
+        for (int y = r.y + 2; y < r.y + r.height - 2; ++y)
+            for (int x = r.x + 7; x < r.x + r.width - 24; ++x) {
+                const unsigned c = shot.at(x, y);
+                navy += c == kNavy ? 1 : 0;
+                whiteOnNavy += drawn::near(c, kWhite, 64) && navyNear(x, y, -1) && navyNear(x, y, 1) ? 1 : 0;
+            }
+        return navy > 1000 && whiteOnNavy > 20;
+    });
+    EXPECT_TRUE(drawn) << navy << " navy pixels in the text box, " << whiteOnNavy << " whitish ones with navy either side";
+}
+
 }  // namespace
 }  // namespace zoddle::testing
