@@ -144,8 +144,8 @@ prepare_prefix() {
         # runs, so windows keep the size and look they have on Windows.
         DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
         # The classic system colours (a grey button face, white and grey bevels, a navy selection) and
-        # no visual style in the prepared prefix, the colours the other builds draw in, so that their windows compare pixel
-        # for pixel. A plain prefix keeps Wine's own scheme, as a user's does.
+        # no visual style in the prepared prefix: the look the other builds draw, so that the builds'
+        # windows compare pixel for pixel. A plain prefix keeps Wine's own scheme, as a user's does.
         if [ -z "$plain" ]; then
             local colours="$WINEPREFIX/classic-colours.reg"
             {
