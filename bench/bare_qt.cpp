@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -37,7 +38,19 @@ private:
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    // The classic system colours, as the program sets them.
+    QPalette palette;
+    const struct { QPalette::ColorRole role; QColor colour; } colours[] = {
+        {QPalette::Window, QColor(192, 192, 192)},     {QPalette::Button, QColor(192, 192, 192)},
+        {QPalette::Light, QColor(255, 255, 255)},      {QPalette::Midlight, QColor(223, 223, 223)},
+        {QPalette::Mid, QColor(128, 128, 128)},        {QPalette::Dark, QColor(128, 128, 128)},
+        {QPalette::Shadow, QColor(0, 0, 0)},           {QPalette::Base, QColor(255, 255, 255)},
+        {QPalette::WindowText, QColor(0, 0, 0)},       {QPalette::ButtonText, QColor(0, 0, 0)},
+        {QPalette::Text, QColor(0, 0, 0)},             {QPalette::Highlight, QColor(0, 0, 128)},
+        {QPalette::HighlightedText, QColor(255, 255, 255)}};
+    for (const auto& c : colours) palette.setColor(c.role, c.colour);
+    QApplication::setPalette(palette);
     // The font the program carries, from the same resource.
     QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/LiberationSans-Regular.ttf"));
     QFont font(QStringLiteral("Liberation Sans"));

@@ -110,7 +110,7 @@ need() {
 
 # The prefix, made once (Wine's own set-up), then given the settings the program is tested with; a
 # prefix made by an older version of this script is made again.
-settings_version=3
+settings_version=5
 prepare_prefix() {
     need wine
     need wineserver
@@ -144,6 +144,55 @@ prepare_prefix() {
         # Wine draws the title bars and borders itself, the Windows way, whether or not a window manager
         # runs, so windows keep the size and look they have on Windows.
         DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+        # The classic system colours (a grey button face, white and grey bevels, a navy selection) and
+        # no visual style in the prepared prefix: the look the other builds draw, so that the builds'
+        # windows compare pixel for pixel. A plain prefix keeps Wine's own scheme, as a user's does.
+        if [ -z "$plain" ]; then
+            local colours="$WINEPREFIX/classic-colours.reg"
+            {
+                # No visual style: the scroll bars too in the classic look.
+                printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager]\r\n'
+                printf '"ThemeActive"="0"\r\n\r\n'
+                printf '[HKEY_CURRENT_USER\\Control Panel\\Colors]\r\n'
+                while read -r name value; do
+                    printf '"%s"="%s"\r\n' "$name" "${value//,/ }"
+                done <<'COLOURS'
+ActiveBorder 192,192,192
+ActiveTitle 0,0,128
+AppWorkSpace 128,128,128
+Background 0,128,128
+ButtonAlternateFace 192,192,192
+ButtonDkShadow 0,0,0
+ButtonFace 192,192,192
+ButtonHilight 255,255,255
+ButtonLight 223,223,223
+ButtonShadow 128,128,128
+ButtonText 0,0,0
+GradientActiveTitle 0,0,128
+GradientInactiveTitle 128,128,128
+GrayText 128,128,128
+Hilight 0,0,128
+HilightText 255,255,255
+HotTrackingColor 0,0,128
+InactiveBorder 192,192,192
+InactiveTitle 128,128,128
+InactiveTitleText 192,192,192
+InfoText 0,0,0
+InfoWindow 255,255,225
+Menu 192,192,192
+MenuBar 192,192,192
+MenuHilight 0,0,128
+MenuText 0,0,0
+Scrollbar 192,192,192
+TitleText 255,255,255
+Window 255,255,255
+WindowFrame 0,0,0
+WindowText 0,0,0
+COLOURS
+            } >"$colours"
+            DISPLAY= wine regedit /S "Z:$colours" >/dev/null 2>&1
+            rm -f "$colours"
+        fi
         # The behaviour tests run on a display without a window manager: their windows are Wine's alone
         # (as on Windows), instead of waiting on every hide for a window manager that never answers.
         DISPLAY= wine reg add 'HKCU\Software\Wine\AppDefaults\behaviour_win32.exe\X11 Driver' \

@@ -595,5 +595,185 @@ TEST(ClickOnAWindowUnderAMessageBox, HandsTheActivationToTheBox) {
     EXPECT_EQ(d.messageBoxes().size(), 1u);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// A message box stands in the middle of the screen's work area, its frame and title bar counted, wherever
+// the window that opened it is: as the X server and the window manager hold its place, not as Qt does.
+
+struct BoxPlaceCase {
+    const char* name;
+    const char* window; const char* button;  // the click that brings up the box
+    bool openerToTheCorner;                   // the window that opens it moved to the screen's far corner first
+};
+
+class MessageBoxPlace : public ::testing::TestWithParam<BoxPlaceCase> {};
+
+// The numbers of a property as xprop prints them ("NAME = 1, 2, 3").
+std::vector<int> numbers(const QString& line) {
+    std::vector<int> found;
+    for (const QString& part : line.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        found.push_back(part.trimmed().toInt());
+    return found;
+}
+
+// A window's client rectangle on the screen, as xwininfo reads it from the X server.
+QRect onTheServer(QWidget* window) {
+    const QString info = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    auto field = [&](const char* name) {
+        const qsizetype at = info.indexOf(QLatin1String(name));
+        return at < 0 ? -1 : info.mid(at + qsizetype(std::strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    };
+    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+}
+
+TEST_P(MessageBoxPlace, IsInTheMiddleOfTheWorkArea) {
+    Driver& d = driver();
+    const BoxPlaceCase& c = GetParam();
+    openByClicking(d, c.window);
+    QWidget* opener = windowWidget(c.window);
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(opener); }));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (c.openerToTheCorner) {
+        const QRect framed = framedRect(opener);
+        opener->move(screen.right() - framed.width() - 10, screen.bottom() - framed.height() - 10);
+        ASSERT_TRUE(waitUntil([&] { return onTheServer(opener).right() > screen.center().x(); }));
+    }
+    // The work area as the window manager gives it (x, y, width, height of the first desktop).
+    const std::vector<int> area = numbers(toolOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                                                             QStringLiteral("_NET_WORKAREA")}));
+    ASSERT_GE(area.size(), 4u) << "the window manager gives no work area";
+    QRect frame, openerOnServer;
+    d.whileNextMessageBoxIsUp([&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return activeForBoth(box); }));
+        const std::vector<int> extents = numbers(xprop(box, "_NET_FRAME_EXTENTS"));  // left, right, top, bottom
+        ASSERT_EQ(extents.size(), 4u);
+        const QRect client = onTheServer(box);
+        frame = client.marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
+        openerOnServer = onTheServer(opener);
+        saveShot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), std::string("message-box-place-") + c.name);
+    });
+    d.click(c.window, c.button);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.left(), area[0] + (area[2] - frame.width()) / 2) << "the box's frame spans x " << frame.left()
+        << " to " << frame.right() << "; the window that opened it x " << openerOnServer.left() << " to " << openerOnServer.right();
+    EXPECT_EQ(frame.top(), area[1] + (area[3] - frame.height()) / 2) << "the box's frame spans y " << frame.top()
+        << " to " << frame.bottom() << "; the window that opened it y " << openerOnServer.top() << " to " << openerOnServer.bottom();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, MessageBoxPlace,
+                         ::testing::Values(BoxPlaceCase{"Register", "Form4", "Command3", false},
+                                           BoxPlaceCase{"RegisterFromTheCorner", "Form4", "Command3", true},
+                                           BoxPlaceCase{"Orvel", "Form6", "Command3", false}),
+                         byCaseName);
+
+// ---------------------------------------------------------------------------------------------------
+// The classic 3-D edges as the screen shows them, read across the middle of each control from the
+// outside in: a push button raised (highlight, 3-D light ... shadow, dark shadow), the one that takes
+// Enter inside a black line as well; a text box and a picture box sunken two pixels deep (shadow, dark
+// shadow ... 3-D light, highlight); a check box's square sunken the same way.
+
+constexpr unsigned kHighlight = 0xFFFFFF, kLight3D = 0xDFDFDF, kShadow = 0x808080, kDarkShadow = 0x000000;
+
+std::string colours(const std::vector<unsigned>& line) {
+    std::string out;
+    for (unsigned c : line) out += (out.empty() ? "" : " ") + drawn::hex(c);
+    return out;
+}
+
+class ClassicEdges : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(ClassicEdges, AsTheSystemDrawsThem) {
+    Driver& d = driver();
+    const std::string_view name = GetParam();
+    openByClicking(d, name);
+    QWidget* window = windowWidget(name);
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(window); }));
+    caughtUp();
+    const ScreenPixels shot = d.clientOnScreen(name);
+    const std::string withDefaultLook = d.defaultLook(name);
+    int checked = 0;
+    for (const model::ExpectedControl& control : model::expectedWindow(name).controls) {
+        if (!d.visible(name, control.name)) continue;
+        model::PixelRect r = model::pixelArea(name, control);
+        std::vector<unsigned> outside, inside;  // from the left and top edges in; from the right and bottom in
+        switch (control.kind) {
+            case model::Kind::PushButton:
+                outside = {kHighlight, kLight3D};
+                inside = {kDarkShadow, kShadow};
+                if (withDefaultLook == control.name) {
+                    outside.insert(outside.begin(), kDarkShadow);
+                    inside.insert(inside.begin(), kDarkShadow);
+                }
+                break;
+            case model::Kind::TextBox:
+            case model::Kind::PictureBox:
+                outside = {kShadow, kDarkShadow};
+                inside = {kHighlight, kLight3D};
+                break;
+            case model::Kind::CheckBox:
+                // The square, 13 pixels, at the left, its top half a pixel above the middle.
+                r = {r.x, r.y + (r.height - 14) / 2, 13, 13};
+                outside = {kShadow, kDarkShadow};
+                inside = {kHighlight, kLight3D};
+                break;
+            default:
+                continue;
+        }
+        const int midX = r.x + r.width / 2, midY = r.y + r.height / 2;
+        const int n = static_cast<int>(outside.size());
+        std::vector<unsigned> top, left, bottom, right;
+        for (int i = 0; i < n; ++i) {
+            left.push_back(shot.at(r.x + i, midY));
+            top.push_back(shot.at(midX, r.y + i));
+            right.push_back(shot.at(r.x + r.width - 1 - i, midY));
+            bottom.push_back(shot.at(midX, r.y + r.height - 1 - i));
+        }
+        const std::string what = std::string(name) + "." + std::string(control.name);
+        EXPECT_EQ(colours(left), colours(outside)) << what << ": its left edge";
+        EXPECT_EQ(colours(top), colours(outside)) << what << ": its top edge";
+        EXPECT_EQ(colours(right), colours(inside)) << what << ": its right edge";
+        EXPECT_EQ(colours(bottom), colours(inside)) << what << ": its bottom edge";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no control with a 3-D edge seen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ClassicEdges, ::testing::ValuesIn(kAllWindows), byCaseName);
+
+// The Readme's text selected from the real keyboard (Ctrl+A in the focused box): white on navy, as the
+// system's selection colours are.
+TEST(SelectedText, IsWhiteOnNavy) {
+    Driver& d = driver();
+    openByClicking(d, "Form5");
+    QWidget* window = windowWidget("Form5");
+    ASSERT_TRUE(waitUntil([&] { return activeForBoth(window); }));
+    ASSERT_EQ(d.focused("Form5"), "Text1");
+    pressKey("ctrl+a");
+    caughtUp();
+    const model::PixelRect r = model::pixelArea("Form5", *model::expectedControl("Form5", "Text1"));
+    constexpr unsigned kNavy = 0x000080, kWhite = 0xFFFFFF;
+    int navy = 0, whiteOnNavy = 0;
+    const bool drawn = waitUntil([&] {
+        const ScreenPixels shot = d.clientOnScreen("Form5");
+        navy = whiteOnNavy = 0;
+        // Inside the border, left of the scroll bar: a whitish pixel with navy a few pixels either side of
+        // it is a letter's (the letters' strokes are blended into the navy).
+        auto navyNear = [&](int x, int y, int step) {
+            for (int i = 1; i <= 4; ++i)
+                if (shot.at(x + i * step, y) == kNavy) return true;
+            return false;
+        };
+        for (int y = r.y + 2; y < r.y + r.height - 2; ++y)
+            for (int x = r.x + 7; x < r.x + r.width - 24; ++x) {
+                const unsigned c = shot.at(x, y);
+                navy += c == kNavy ? 1 : 0;
+                whiteOnNavy += drawn::near(c, kWhite, 64) && navyNear(x, y, -1) && navyNear(x, y, 1) ? 1 : 0;
+            }
+        return navy > 1000 && whiteOnNavy > 20;
+    });
+    EXPECT_TRUE(drawn) << navy << " navy pixels in the text box, " << whiteOnNavy << " whitish ones with navy either side";
+}
+
 }  // namespace
 }  // namespace zoddle::testing

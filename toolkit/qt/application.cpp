@@ -10,7 +10,6 @@
 #include <QRawFont>
 #include <QResource>
 #include <QStringList>
-#include <QStyleFactory>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -230,7 +229,7 @@ bool bringInFallbackFontsFor(const QString& text) {
 
 void configureApplication(QApplication& application) {
     useFontRules();
-    application.setStyle(new WindowStyle);
+    applyWindowStyle(application);
     // The layouts were drawn for the classic eight-point dialog font, whose letters are about ten pixels
     // high at 96 dpi; Liberation Sans (Arial's metrics) at 7.5 points is the closest match, and every
     // caption fits its control in it. The program carries the face, so no desktop substitutes another.

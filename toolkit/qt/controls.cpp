@@ -243,13 +243,22 @@ void FrameBox::paintEvent(QPaintEvent*) {
     const int lineY = metrics.height() / 2;
     const QRect box = rect().adjusted(0, lineY, -1, -1);
     const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
-    painter.setPen(dark);
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
-    painter.setPen(light);
-    painter.drawRect(box.adjusted(1, 1, 0, 0));
+    // Etched: a sunken line outside (shadow above and left, highlight below and right) round a raised
+    // one inside.
+    const int x0 = box.left(), y0 = box.top(), x1 = box.right(), y1 = box.bottom();
+    const int w = box.width(), h = box.height();
+    painter.fillRect(x0, y0, w - 1, 1, dark);
+    painter.fillRect(x0, y0, 1, h - 1, dark);
+    painter.fillRect(x0, y1, w, 1, light);
+    painter.fillRect(x1, y0, 1, h, light);
+    painter.fillRect(x0 + 1, y0 + 1, w - 3, 1, light);
+    painter.fillRect(x0 + 1, y0 + 1, 1, h - 3, light);
+    painter.fillRect(x0 + 1, y1 - 1, w - 2, 1, dark);
+    painter.fillRect(x1 - 1, y0 + 1, 1, h - 2, dark);
     const QString caption = title().replace(QLatin1String("&&"), QLatin1String("&"));
     if (caption.isEmpty()) return;
-    const QRect text(8, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    // The caption seven pixels in, in a gap of its own with two pixels before it, as the system puts it.
+    const QRect text(7, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
     painter.fillRect(text, palette().color(QPalette::Window));
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);

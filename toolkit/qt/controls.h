@@ -66,7 +66,14 @@ protected:
 // button) is read without stopping the program (SelectionRead) and lands at the cursor once it has come.
 class TextBox final : public QPlainTextEdit {
 public:
-    TextBox(std::size_t limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {}
+    TextBox(std::size_t limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {
+        // The text one pixel in from the border at the left and right and straight under it at the top,
+        // where a Windows edit box puts it; the pixel's strip in the text's background.
+        document()->setDocumentMargin(0);
+        setViewportMargins(1, 0, 1, 0);
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
+    }
     // What is typed or pasted that the carried face has no glyph for is drawn from the system's fonts.
     void drawWithFallbacksWhereNeeded();
 

@@ -113,4 +113,18 @@ void keepOnScreen(QWidget& window) {
     window.setGeometry(QRect(QPoint(placed.left + frame.left(), placed.top + frame.top()), client.size()));
 }
 
+void centreOnWorkArea(QWidget& box, const QWidget* opener) {
+    QScreen* screen = opener != nullptr ? opener->screen() : nullptr;
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    QMargins frame = knownFrame(box);
+    if (frame.isNull()) frame = frameTheWindowManagerWillGive(box);
+    const QSize outer = box.size().grownBy(frame);
+    // Halves rounded down, the odd pixel to the right and below.
+    const QPoint corner(area.left() + (area.width() - outer.width()) / 2,
+                        area.top() + (area.height() - outer.height()) / 2);
+    box.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), box.size()));
+}
+
 }  // namespace zoddle::qt

@@ -5,6 +5,7 @@
 #include "toolkit/qt/controls.h"
 #include "toolkit/qt/message_box.h"
 #include "toolkit/qt/native_window.h"
+#include "toolkit/qt/screen_place.h"
 
 namespace zoddle::qt {
 
@@ -19,7 +20,9 @@ std::unique_ptr<NativeWindow> QtToolkit::makeWindow(int slot, const WindowDescri
 
 void QtToolkit::messageBox(std::string_view prompt, std::string_view title) {
     hidePendingWindows();
-    MessageBox box(fromUtf8(prompt), fromUtf8(title), QApplication::activeWindow());
+    QWidget* opener = QApplication::activeWindow();
+    MessageBox box(fromUtf8(prompt), fromUtf8(title), opener);
+    centreOnWorkArea(box, opener);
     box.exec();
 }
 
