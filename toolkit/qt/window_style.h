@@ -17,6 +17,10 @@ public:
                      const QWidget* widget) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override;
+    // Centred text stands on whole pixels, each line where Windows puts it: when the room left over is
+    // odd, the extra pixel goes to the right (below, when centred vertically).
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 };
 
 }  // namespace zoddle::qt
