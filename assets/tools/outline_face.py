@@ -135,6 +135,16 @@ def glyph_of(rows, ascent):
     return pen.glyph()
 
 
+def missing_glyph_box(strike):
+    """The glyph of a character the face lacks: an empty box as high as a capital letter ("H"), five
+    pixels wide, in a cell seven pixels wide (the strike's own default character is a bar, like an "l")."""
+    rows = strike.glyphs[ord("H")][1]
+    inked = [y for y, row in enumerate(rows) if any(row)]
+    top, bottom = inked[0], inked[-1]
+    return [[top <= y <= bottom and 1 <= x <= 5 and (y in (top, bottom) or x in (1, 5)) for x in range(7)]
+            for y in range(strike.pixel_height)]
+
+
 def dialog_strike(data):
     for strike in strikes_of(data):
         if (strike.points, strike.vertical_dpi, strike.horizontal_dpi) == (POINTS, DPI, DPI):
@@ -152,8 +162,7 @@ def build(data):
     ascent, descent = strike.ascent * px, (strike.pixel_height - strike.ascent) * px
 
     order, glyphs, metrics, cmap = [".notdef"], {}, {}, {}
-    width, rows = strike.glyphs[strike.first + strike.default]
-    glyphs[".notdef"], metrics[".notdef"] = glyph_of(rows, strike.ascent), width * px
+    glyphs[".notdef"], metrics[".notdef"] = glyph_of(missing_glyph_box(strike), strike.ascent), 7 * px
     for code, (width, rows) in sorted(strike.glyphs.items()):
         try:
             character = bytes([code]).decode(code_page)
