@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QStringList>
+#include <QStyle>
 #include <QFontInfo>
 #include <QRawFont>
 #include <QWidget>
@@ -78,6 +82,73 @@ TEST(CarriedFaceGlyphs, AreWholePixelsAtTheDialogSize) {
 
     }
 }
+
+// Centred text as the application's style draws it, black on white: each line where Windows puts it
+// (the same pixels as the line drawn from the left at half the room left over, rounded down), and no
+// pixel of it grey, whether the room left over is odd or even.
+struct CentredCase {
+    const char* name;
+    const char* text;
+    int flags;
+    int width, height;
+};
+
+QImage drawnByTheStyle(const CentredCase& c, const QString& text, int flags, const QRect& rect) {
+    QImage image(c.width, c.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, Qt::black);
+    QApplication::style()->drawItemText(&painter, rect, flags, palette, true, text, QPalette::WindowText);
+    return image;
+}
+
+class CentredText : public ::testing::TestWithParam<CentredCase> {};
+
+TEST_P(CentredText, StandsOnWholePixelsWhereWindowsPutsIt) {
+    const CentredCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    const QImage centred = drawnByTheStyle(c, text, c.flags, QRect(0, 0, c.width, c.height));
+    const QFontMetrics metrics(QApplication::font());
+    QImage expected(c.width, c.height, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const int height = metrics.height() * static_cast<int>(lines.size());
+    int top = (c.flags & Qt::AlignVCenter) ? (c.height - height) / 2 : 0;
+    for (const QString& line : lines) {
+        const int left = (c.width - metrics.horizontalAdvance(line)) / 2;
+        const QImage one = drawnByTheStyle(c, line, Qt::AlignLeft | Qt::AlignTop, QRect(left, top, c.width, metrics.height()));
+        QPainter(&expected).drawImage(QRect(0, top, c.width, metrics.height()), one, QRect(0, top, c.width, metrics.height()));
+        top += metrics.height();
+    }
+    int grey = 0;
+    for (int y = 0; y < centred.height(); ++y)
+        for (int x = 0; x < centred.width(); ++x) {
+            const QRgb pixel = centred.pixel(x, y);
+            if (pixel != qRgb(0, 0, 0) && pixel != qRgb(255, 255, 255)) ++grey;
+        }
+    EXPECT_EQ(grey, 0);
+    EXPECT_TRUE(centred == expected) << "not where the line drawn from the left at the rounded-down half stands";
+    if (const std::string file = screenshotFile(std::string("centred-") + c.name); !file.empty() && centred != expected) {
+        centred.save(QString::fromStdString(file + "-drawn.png"));
+        expected.save(QString::fromStdString(file + "-expected.png"));
+    }
+}
+
+// In the face "Quit" is 19 pixels wide and "Options" 36: in 60 pixels the one leaves 41 over, the other
+// 24; in 61, 42 and 25; a line 13 high leaves 11 over in 24 and 10 in 23. Of the wrapped lines, 65 and 74
+// pixels wide, the one leaves 56 over in 121, the other 47.
+const CentredCase kCentredCases[] = {
+    {"odd_room_left", "Quit", Qt::AlignHCenter | Qt::AlignTop, 60, 20},
+    {"even_room_left", "Quit", Qt::AlignHCenter | Qt::AlignTop, 61, 20},
+    {"both_ways_odd", "Options", Qt::AlignCenter, 61, 24},
+    {"both_ways_even", "Options", Qt::AlignCenter, 60, 23},
+    {"two_lines", "You are using\nthe most stupid,", Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, 121, 30},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CentredText, ::testing::ValuesIn(kCentredCases),
+                         [](const ::testing::TestParamInfo<CentredCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, CarriedFace, ::testing::ValuesIn(kAllWindows),
                          byCaseName);
