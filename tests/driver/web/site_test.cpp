@@ -720,6 +720,48 @@ std::string notInThePageFont(Chromium& browser, const std::string& text) {
         .string;
 }
 
+// The centred text of a window whose letters stand off the device's pixel grid: each button caption and
+// each line of a centred label, with where it stands ("" when every one is on whole pixels).
+std::string centredTextOffTheGrid(Chromium& browser, const std::string& window) {
+    return browser
+        .evaluate("(function () { var out = [], range = document.createRange(), ratio = window.devicePixelRatio; "
+                  "var off = function (at) { return Math.abs(at * ratio - Math.round(at * ratio)) > 0.01; }; "
+                  "document.getElementById(" + jsonString(window) + ").querySelectorAll('.push > .caption, .label').forEach("
+                  "function (element) { "
+                  "  var parts = element.classList.contains('label') && element.children.length ? Array.from(element.children) : [element]; "
+                  "  if (element.classList.contains('label') && element.style.textAlign === 'left') return; "
+                  "  parts.forEach(function (part) { range.selectNodeContents(part); "
+                  "    Array.from(range.getClientRects()).forEach(function (r) { "
+                  "      if (r.width && (off(r.left) || off(r.top))) "
+                  "        out.push(element.closest('[data-index]').id + ' \\'' + part.textContent.slice(0, 20) + '\\' at ' + r.left + ',' + r.top); "
+                  "    }); }); }); return out.join('; '); })()")
+        .string;
+}
+
+// Centred captions and labels are drawn on whole pixels, as on Windows: on the page as first drawn, in each
+// window as it opens, and on the main window after a caption set has changed its buttons.
+TEST(PageFont, CentredTextStandsOnWholePixels) {
+    Chromium browser(siteServer(site()), kWidth, kHeight);
+    browser.record(true);
+    ASSERT_NO_FATAL_FAILURE(open(browser, browser.address()));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form1"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command4", shown("Form2")));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form2"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form2-Command3", shown("Form5")));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form5"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form5-Command1", "!" + shown("Form5")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form2-Command1", "!" + shown("Form2")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command3", shown("Form3")));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form3"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form3-Command1", "!" + shown("Form3")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command6", shown("Form4")));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form4"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form4-Option3", byId("Form4-Option3") + ".querySelector('input').checked"));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form4-Command1", "!" + shown("Form4")));
+    ASSERT_NE(browser.evaluate("document.getElementById('Form1').textContent").string.find("Zoddelmann"), std::string::npos);
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form1"), "");
+}
+
 TEST(PageFont, DrawsEveryCharacterTheWindowsTheCaptionSetsAndTheMessageBoxesShow) {
     Chromium browser(siteServer(site()), kWidth, kHeight);
     browser.record(true);
