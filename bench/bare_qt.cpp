@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     for (const auto& c : colours) palette.setColor(c.role, c.colour);
     QApplication::setPalette(palette);
     // The font the program carries, from the same resource.
-    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/LiberationSans-Regular.ttf"));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(7.5);
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/ZoddleSansSerif-Regular.ttf"));
+    QFont font(QStringLiteral("Zoddle Sans Serif"));
+    font.setPixelSize(11);
     QApplication::setFont(font);
     const QIcon icon(QPixmap(QStringLiteral(":/assets/app_icon.ico")));
     QApplication::setWindowIcon(icon);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The packages dpkg-buildpackage made from debian/ (packaging/build_packages.sh) as Debian sees them:
 # lintian --pedantic on the .changes, source and binary, reports nothing above information; the binary
-# package is a game in /usr/games that draws in the packaged Liberation Sans (it depends on
-# fonts-liberation2 and carries no copy of the face), recommends the Wayland platform, names its home
-# page; its metainfo and desktop entry pass their validators and name the same id.
+# package is a game in /usr/games that draws in the face it carries inside the program (no font file
+# in the package, no font package depended on), recommends the Wayland platform, names its home page;
+# its metainfo and desktop entry pass their validators and name the same id.
 #   debian_source_test.sh PACKAGES_DIR
 set -uo pipefail
 packages=$(realpath -- "$1")
@@ -27,21 +27,18 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = 2.00-1 ] || fail "Version: $(field Version)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ "$(field Homepage)" = http://www.quob.example/ ] || fail "Homepage: $(field Homepage)"
-grep -qE '(^|, )fonts-liberation2(,|$| )' <<<"$(field Depends)" || fail "does not depend on fonts-liberation2: $(field Depends)"
+grep -qE '(^|, )fonts-' <<<"$(field Depends)" && fail "depends on a font package: $(field Depends)"
 grep -qE '(^|, )qt6-wayland(,|$| )' <<<"$(field Recommends)" || fail "does not recommend qt6-wayland: $(field Recommends)"
 
 dpkg -x "$deb" "$scratch/root" || fail "dpkg -x"
 usr=$scratch/root/usr
 [ -x "$usr/games/zoddle" ] || fail "no /usr/games/zoddle"
 [ -e "$usr/bin" ] && fail "the package has a /usr/bin: $(ls "$usr/bin")"
-# The face is the packaged one: the program names its file, and no copy of the face is inside the program
-# or anywhere in the package.
-face=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
-grep -qxF "$face" <<<"$(strings -a "$usr/games/zoddle"; strings -a -el "$usr/games/zoddle")" ||
-    fail "the program does not name $face"
+# The face is the one of the sources, inside the program (its resources), and no font file is in the package.
+face=$(dirname "${BASH_SOURCE[0]}")/../../assets/fonts/ZoddleSansSerif-Regular.ttf
 signature=$(head -c 4096 "$face" | tail -c 256 | od -An -tx1 | tr -d ' \n')
-grep -q "$signature" <<<"$(od -An -tx1 -v "$usr/games/zoddle" | tr -d ' \n')" && fail "the program carries a copy of the face"
-find "$scratch/root" -iname '*.ttf' | grep . && fail "the package carries a font file"
+grep -q "$signature" <<<"$(od -An -tx1 -v "$usr/games/zoddle" | tr -d ' \n')" || fail "the program does not carry the face"
+find "$scratch/root" -iname '*.ttf' -o -iname '*.otf' -o -iname '*.fon' | grep . && fail "the package carries a font file"
 
 id=example.quob.Zoddle
 desktop=$usr/share/applications/$id.desktop
@@ -54,5 +51,5 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
 grep -qxF "$id" <<<"$(strings -a "$usr/games/zoddle"; strings -a -el "$usr/games/zoddle")" ||
     fail "the program does not name $id as its desktop file"
 
-[ "$failures" -eq 0 ] && echo "Debian packages: lintian clean, a game in /usr/games drawing in fonts-liberation2's face"
+[ "$failures" -eq 0 ] && echo "Debian packages: lintian clean, a game in /usr/games drawing in the face it carries"
 exit $((failures > 0))

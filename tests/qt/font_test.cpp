@@ -3,7 +3,13 @@
 // a desktop that has none of ours; a copy of the face that differs from ours would show in its tables.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QStringList>
+#include <QStyle>
 #include <QFontInfo>
 #include <QRawFont>
 #include <QWidget>
@@ -22,10 +28,10 @@ namespace {
 
 class CarriedFace : public ::testing::TestWithParam<std::string_view> {};
 
-TEST_P(CarriedFace, EveryControlDrawsInTheLiberationSansTheProgramCarries) {
+TEST_P(CarriedFace, EveryControlDrawsInTheFaceTheProgramCarries) {
     QFile file(QString::fromUtf16(qt::kDialogFaceFile));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the program carries no font";
-    const QRawFont carried(file.readAll(), 10);
+    const QRawFont carried(file.readAll(), 11);
     ASSERT_TRUE(carried.isValid());
     Driver& d = driver();
     openByClicking(d, GetParam());
@@ -35,15 +41,114 @@ TEST_P(CarriedFace, EveryControlDrawsInTheLiberationSansTheProgramCarries) {
         SCOPED_TRACE(std::string(control.name));
         QWidget* widget = controlWidget(GetParam(), control.name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(utf8(QFontInfo(widget->font()).family()), "Liberation Sans");
+        EXPECT_EQ(utf8(QFontInfo(widget->font()).family()), "Zoddle Sans Serif");
         const QRawFont used = QRawFont::fromFont(widget->font());
         ASSERT_TRUE(used.isValid());
         EXPECT_EQ(used.fontTable("head"), carried.fontTable("head"));
         EXPECT_EQ(used.fontTable("name"), carried.fontTable("name"));
-        // About ten pixels high at 96 dpi, the size the layouts were drawn for.
-        EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), 10);
+        // Eleven pixels to the em at 96 dpi: the eight-point strike's character height, where each of the
+        // face's squares is one pixel.
+        EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), 11);
     }
 }
+
+// Every glyph of the face, as Qt's font engine renders it at the application's font (the system's
+// rendering rules applied, hinting included), is whole pixels: fully covered or not at all. A size
+// off the grid, or a hinter that moved an edge, leaves grey in it.
+TEST(CarriedFaceGlyphs, AreWholePixelsAtTheDialogSize) {
+    const QRawFont face = QRawFont::fromFont(QApplication::font());
+    ASSERT_TRUE(face.isValid());
+    EXPECT_EQ(face.ascent(), 11);
+    EXPECT_EQ(face.descent(), 2);
+    for (char32_t character = 0x21; character <= 0xFF; ++character) {
+        if (character >= 0x7F && character < 0xA1) continue;
+        SCOPED_TRACE(static_cast<unsigned>(character));
+        const QList<quint32> glyphs = face.glyphIndexesForString(QString::fromUcs4(&character, 1));
+        ASSERT_EQ(glyphs.size(), 1);
+        ASSERT_NE(glyphs.first(), 0u) << "the face lacks it";
+        // One byte of coverage a pixel (an alpha map, or indexes into a grey ramp).
+        const QImage alpha = face.alphaMapForGlyph(glyphs.first(), QRawFont::PixelAntialiasing);
+        ASSERT_TRUE(alpha.format() == QImage::Format_Alpha8 || alpha.format() == QImage::Format_Indexed8 ||
+                    alpha.format() == QImage::Format_Grayscale8);
+        int grey = 0, full = 0;
+        for (int y = 0; y < alpha.height(); ++y)
+            for (int x = 0; x < alpha.width(); ++x) {
+                const int value = alpha.constScanLine(y)[x];
+                if (value != 0 && value != 255) ++grey;
+                if (value == 255) ++full;
+            }
+        EXPECT_EQ(grey, 0);
+        EXPECT_GT(full, 0);
+
+    }
+}
+
+// Centred text as the application's style draws it, black on white: each line where Windows puts it
+// (the same pixels as the line drawn from the left at half the room left over, rounded down), and no
+// pixel of it grey, whether the room left over is odd or even.
+struct CentredCase {
+    const char* name;
+    const char* text;
+    int flags;
+    int width, height;
+};
+
+QImage drawnByTheStyle(const CentredCase& c, const QString& text, int flags, const QRect& rect) {
+    QImage image(c.width, c.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, Qt::black);
+    QApplication::style()->drawItemText(&painter, rect, flags, palette, true, text, QPalette::WindowText);
+    return image;
+}
+
+class CentredText : public ::testing::TestWithParam<CentredCase> {};
+
+TEST_P(CentredText, StandsOnWholePixelsWhereWindowsPutsIt) {
+    const CentredCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    const QImage centred = drawnByTheStyle(c, text, c.flags, QRect(0, 0, c.width, c.height));
+    const QFontMetrics metrics(QApplication::font());
+    QImage expected(c.width, c.height, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const int height = metrics.height() * static_cast<int>(lines.size());
+    int top = (c.flags & Qt::AlignVCenter) ? (c.height - height) / 2 : 0;
+    for (const QString& line : lines) {
+        const int left = (c.width - metrics.horizontalAdvance(line)) / 2;
+        const QImage one = drawnByTheStyle(c, line, Qt::AlignLeft | Qt::AlignTop, QRect(left, top, c.width, metrics.height()));
+        QPainter(&expected).drawImage(QRect(0, top, c.width, metrics.height()), one, QRect(0, top, c.width, metrics.height()));
+        top += metrics.height();
+    }
+    int grey = 0;
+    for (int y = 0; y < centred.height(); ++y)
+        for (int x = 0; x < centred.width(); ++x) {
+            const QRgb pixel = centred.pixel(x, y);
+            if (pixel != qRgb(0, 0, 0) && pixel != qRgb(255, 255, 255)) ++grey;
+        }
+    EXPECT_EQ(grey, 0);
+    EXPECT_TRUE(centred == expected) << "not where the line drawn from the left at the rounded-down half stands";
+    if (const std::string file = screenshotFile(std::string("centred-") + c.name); !file.empty() && centred != expected) {
+        centred.save(QString::fromStdString(file + "-drawn.png"));
+        expected.save(QString::fromStdString(file + "-expected.png"));
+    }
+}
+
+// In the face "Quit" is 19 pixels wide and "Options" 36: in 60 pixels the one leaves 41 over, the other
+// 24; in 61, 42 and 25; a line 13 high leaves 11 over in 24 and 10 in 23. Of the wrapped lines, 65 and 74
+// pixels wide, the one leaves 56 over in 121, the other 47.
+const CentredCase kCentredCases[] = {
+    {"odd_room_left", "Quit", Qt::AlignHCenter | Qt::AlignTop, 60, 20},
+    {"even_room_left", "Quit", Qt::AlignHCenter | Qt::AlignTop, 61, 20},
+    {"both_ways_odd", "Options", Qt::AlignCenter, 61, 24},
+    {"both_ways_even", "Options", Qt::AlignCenter, 60, 23},
+    {"two_lines", "You are using\nthe most stupid,", Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, 121, 30},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CentredText, ::testing::ValuesIn(kCentredCases),
+                         [](const ::testing::TestParamInfo<CentredCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, CarriedFace, ::testing::ValuesIn(kAllWindows),
                          byCaseName);
@@ -58,7 +163,7 @@ FcPattern* carriedFacePattern() {
 // setting of the answer that changes the pixels of its glyphs ("unset" where the answer has none).
 std::string renderingOf(FcConfig* config, FcPattern* face, double pixelSize) {
     std::unique_ptr<FcPattern, void (*)(FcPattern*)> pattern(FcPatternCreate(), FcPatternDestroy);
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("Liberation Sans"));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("Zoddle Sans Serif"));
     FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelSize);
     FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
@@ -98,7 +203,7 @@ TEST(CarriedFaceConfiguration, RendersTheFaceAsTheStockSystemConfigurationDoes) 
     ASSERT_TRUE(FcConfigParseAndLoad(stock.get(), reinterpret_cast<const FcChar8*>(stockFile), FcTrue));
     FcPattern* face = carriedFacePattern();
     ASSERT_NE(face, nullptr);
-    for (double pixelSize : {10.0, 13.0, 20.0}) {  // the dialog font, at scales 1, 1.25 and 2
+    for (double pixelSize : {11.0, 14.0, 22.0}) {  // the dialog font, at scales 1, 1.25 and 2
         SCOPED_TRACE(pixelSize);
         EXPECT_EQ(renderingOf(nullptr, face, pixelSize), renderingOf(stock.get(), face, pixelSize));
     }
@@ -119,7 +224,7 @@ TEST(CarriedFaceConfiguration, KnowsOnlyTheCarriedFaceAndScansNoFolderAtStart) {
     ASSERT_NE(face, nullptr);
     FcChar8* family = nullptr;
     ASSERT_EQ(FcPatternGetString(face, FC_FAMILY, 0, &family), FcResultMatch);
-    EXPECT_STREQ(reinterpret_cast<const char*>(family), "Liberation Sans");
+    EXPECT_STREQ(reinterpret_cast<const char*>(family), "Zoddle Sans Serif");
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The Qt event loop's start-up: a start that ends the program ends it cleanly, as the Win32 one does.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/program.h"
 #include "toolkit/event_loop.h"
@@ -28,32 +30,92 @@ TEST(QtStart, AProgramEndedDuringStartUpExitsCleanlyWithNothingRunAfter) {
     EXPECT_EXIT(std::exit(runEventLoop(programWindows(), startAndEnd)), ::testing::ExitedWithCode(0), "");
 }
 
-std::size_t heapInUse() {
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
+// The blocks of the heap of at least `watchedSize` bytes asked for while `watching` is set and not
+// given back since: a copy of the face, made by Qt reading a resource file into memory or by FreeType
+// reading a file, lies in one of them.
+struct Block {
+    void* at;
+    std::size_t size;
+};
+std::size_t watchedSize = 0;
+bool watching = false;
+Block blocks[256];
+int blockCount = 0;
+
+void note(void* at, std::size_t size) {
+    if (watching && at != nullptr && size >= watchedSize && blockCount < 256) blocks[blockCount++] = {at, size};
 }
 
-// Sets up the application as the program does and lays out its first text; ends with 0 when the heap grew
-// by less than the size of the face the program carries (one copy of it alone would take that much).
+void forget(void* at) {
+    for (int i = 0; i < blockCount; ++i)
+        if (blocks[i].at == at) {
+            blocks[i] = blocks[--blockCount];
+            return;
+        }
+}
+
+}  // namespace
+}  // namespace zoddle
+
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_realloc(void* block, std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void __libc_free(void* block);
+
+extern "C" void* malloc(std::size_t size) {
+    void* at = __libc_malloc(size);
+    zoddle::note(at, size);
+    return at;
+}
+
+extern "C" void* realloc(void* block, std::size_t size) {
+    zoddle::forget(block);
+    void* at = __libc_realloc(block, size);
+    zoddle::note(at, size);
+    return at;
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    void* at = __libc_calloc(count, size);
+    zoddle::note(at, count * size);
+    return at;
+}
+
+extern "C" void free(void* block) {
+    zoddle::forget(block);
+    __libc_free(block);
+}
+
+namespace zoddle {
+namespace {
+
+// Sets up the application as the program does and lays out its first text; ends with 0 when no block of
+// the heap left after it holds a copy of the face the program carries.
 [[noreturn]] void setUpAndMeasureTheHeap() {
     qt::startReadingFontRules();
     int argc = 1;
     char name[] = "zoddle";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    const qint64 faceSize = QFile(QString::fromUtf16(qt::kDialogFaceFile)).size();
-    // The font rules are read on a thread beside the application's start: what that reading takes is
-    // in the heap before the measure begins, however far a busy machine let it get by now.
+    QFile file(QString::fromUtf16(qt::kDialogFaceFile));
+    const QByteArray face = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+    // The font rules are read on a thread beside the application's start: that reading is over before
+    // the watch begins, however far a busy machine let it get by now.
     qt::useFontRules();
-    const std::size_t before = heapInUse();
+    watchedSize = static_cast<std::size_t>(file.size());
+    watching = face.size() == 4096;
     qt::configureApplication(application);
     const bool laidOut = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Zoddle")) > 0;
-    const std::size_t grown = heapInUse() - before;
-    std::_Exit(faceSize > 100000 && laidOut && grown < static_cast<std::size_t>(faceSize) ? 0 : 1);
+    watching = false;
+    int copies = 0;
+    for (int i = 0; i < blockCount; ++i)
+        if (memmem(blocks[i].at, blocks[i].size, face.constData(), static_cast<std::size_t>(face.size())) != nullptr) ++copies;
+    if (copies != 0) std::fprintf(stderr, "%d copies of the face in the heap\n", copies);
+    std::_Exit(face.size() == 4096 && laidOut && copies == 0 ? 0 : 1);
 }
 
 // The face the program carries is drawn from where it lies in the program file: setting the program's
-// font and laying out its first text take less heap than one copy of the face would.
+// font and laying out its first text make no copy of it in the heap.
 TEST(QtStart, TheCarriedFaceIsNotCopiedIntoTheHeap) {
     EXPECT_EXIT(setUpAndMeasureTheHeap(), ::testing::ExitedWithCode(0), "");
 }

@@ -185,8 +185,7 @@ namespace {
 // The face is stored uncompressed in the program's resources, that is in the program file itself: Qt and
 // FreeType are given those bytes where they lie, so the face is not copied into the heap (Qt would read a
 // resource file into memory once when the face is added, and FreeType, which cannot open a resource path,
-// a second time when the first text is drawn). A compressed resource is read as a file, and so is the
-// system's copy of the face when the build names one (FreeType maps the file, Qt only passes its name on).
+// a second time when the first text is drawn). A compressed resource is read as a file.
 int addCarriedFace(const QString& path) {
     const QResource resource(path);
     if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data() != nullptr)
@@ -230,13 +229,13 @@ bool bringInFallbackFontsFor(const QString& text) {
 void configureApplication(QApplication& application) {
     useFontRules();
     applyWindowStyle(application);
-    // The layouts were drawn for the classic eight-point dialog font, whose letters are about ten pixels
-    // high at 96 dpi; Liberation Sans (Arial's metrics) at 7.5 points is the closest match, and every
-    // caption fits its control in it. The program carries the face, so no desktop substitutes another.
+    // The layouts were drawn for the classic eight-point dialog font; the program carries that very face
+    // (as outlines, so that Qt, fontconfig and FreeType take it as any other), and no desktop substitutes
+    // another: its family name is its own.
     carriedFace = addCarriedFace(QString::fromUtf16(kDialogFaceFile));
     const QStringList carried = QFontDatabase::applicationFontFamilies(carriedFace);
-    QFont font(carried.isEmpty() ? QStringLiteral("Liberation Sans") : carried.first());
-    font.setPointSizeF(7.5);
+    QFont font(carried.isEmpty() ? QString::fromUtf16(kDialogFaceFamily) : carried.first());
+    font.setPixelSize(kDialogFacePixels);
     QApplication::setFont(font);
     QApplication::setWindowIcon(iconFor(Picture::AppIcon));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -9,13 +9,12 @@ class QApplication;
 
 namespace zoddle::qt {
 
-// The file of the face every text is drawn in: the copy in the program's resources, or the system's own
-// copy of the same face when the build names one (ZODDLE_SYSTEM_FONT, as a distribution's package does).
-#ifdef ZODDLE_SYSTEM_FONT
-inline constexpr char16_t kDialogFaceFile[] = u"" ZODDLE_SYSTEM_FONT;
-#else
-inline constexpr char16_t kDialogFaceFile[] = u":/assets/fonts/LiberationSans-Regular.ttf";
-#endif
+// The face every text is drawn in, from the program's resources: the Win32 build's MS Sans Serif at eight
+// points, its pixels as squares of outline (assets/tools/outline_face.py), and the size in pixels at which
+// each square is one pixel (scaled, as every size, by the screen's device pixel ratio).
+inline constexpr char16_t kDialogFaceFile[] = u":/assets/fonts/ZoddleSansSerif-Regular.ttf";
+inline constexpr char16_t kDialogFaceFamily[] = u"Zoddle Sans Serif";
+inline constexpr int kDialogFacePixels = 11;
 
 // Before the QApplication exists: starts reading the system's font configuration, its rules without its
 // font folders, beside Qt's own start; configureApplication makes it current before the first text (and

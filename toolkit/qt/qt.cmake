@@ -36,21 +36,9 @@ add_custom_command(OUTPUT ${zoddle_icon_pngs}
     COMMENT "Converting the icons to PNG")
 qt_add_resources(zoddle_qt icons PREFIX "/" BASE ${CMAKE_BINARY_DIR}/generated/pictures FILES ${zoddle_icon_pngs})
 qt_add_resources(zoddle_qt pictures PREFIX "/" FILES ${zoddle_pictures_metafiles})
-# The dialog font travels with the program, so it looks the same on every desktop; stored
-# uncompressed, it is read at start without unpacking. A distribution that packages the same face
-# (Debian's fonts-liberation2) names its file instead, and the program draws in that one:
-#   -DZODDLE_SYSTEM_FONT=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
-set(ZODDLE_SYSTEM_FONT "" CACHE FILEPATH
-    "Liberation Sans Regular of the system to draw in, instead of the copy the program carries (empty: carry it)")
-if(ZODDLE_SYSTEM_FONT)
-    if(NOT IS_ABSOLUTE "${ZODDLE_SYSTEM_FONT}" OR NOT EXISTS "${ZODDLE_SYSTEM_FONT}")
-        message(FATAL_ERROR "ZODDLE_SYSTEM_FONT: no such font file: ${ZODDLE_SYSTEM_FONT}")
-    endif()
-    target_compile_definitions(zoddle_qt PUBLIC ZODDLE_SYSTEM_FONT="${ZODDLE_SYSTEM_FONT}")
-else()
-    qt_add_resources(zoddle_qt fonts PREFIX "/" OPTIONS -no-compress FILES
-        assets/fonts/LiberationSans-Regular.ttf)
-endif()
+# The dialog face travels with the program, so it looks the same on every desktop; stored uncompressed,
+# it is read at start without unpacking.
+qt_add_resources(zoddle_qt fonts PREFIX "/" OPTIONS -no-compress FILES assets/fonts/ZoddleSansSerif-Regular.ttf)
 add_executable(zoddle app/main.cpp)
 target_link_libraries(zoddle PRIVATE zoddle_qt)
 # Where a user clicks each control, from the tables: read by the file and connection check and by

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QPainter>
+#include <QFontMetrics>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -289,11 +292,82 @@ void WindowStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, 
     if (!enabled && palette.brush(QPalette::Disabled, role) == palette.brush(QPalette::Inactive, role)) {
         QPalette inactive = palette;
         inactive.setCurrentColorGroup(QPalette::Inactive);
-        QProxyStyle::drawItemText(painter, rect, flags, inactive, true, text, role);
+        drawOnWholePixels(painter, rect, flags, inactive, true, text, role);
         return;
     }
-    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    drawOnWholePixels(painter, rect, flags, palette, enabled, text, role);
 }
+
+namespace {
+
+// The text as drawn, without the mnemonic markers ("&&" is one "&").
+QString shownText(const QString& text, int flags) {
+    if (!(flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic)) || !text.contains(QLatin1Char('&'))) return text;
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// The room narrowed by a pixel when what is left over beside the text is odd, so that half of it is whole.
+int evenRoom(int room, int used) {
+    return (room - used) % 2 != 0 ? room - 1 : room;
+}
+
+}  // namespace
+
+// Centred text stands on whole pixels, each line where Windows puts it: when the room left over is odd,
+// the extra pixel goes to the right (below, when centred vertically).
+void WindowStyle::drawOnWholePixels(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                                    bool enabled, const QString& text, QPalette::ColorRole textRole) const {
+    const bool across = (flags & Qt::AlignHCenter) != 0, down = (flags & Qt::AlignVCenter) != 0;
+    if ((!across && !down) || text.isEmpty() || painter == nullptr) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    const QFontMetrics metrics(painter->font());
+    const int lineHeight = metrics.height();
+    const bool wraps = (flags & Qt::TextWordWrap) != 0 || text.contains(QLatin1Char('\n'));
+    if (!wraps) {
+        QRect room = rect;
+        if (across) room.setWidth(evenRoom(room.width(), metrics.horizontalAdvance(shownText(text, flags))));
+        if (down) room.setHeight(evenRoom(room.height(), lineHeight));
+        QProxyStyle::drawItemText(painter, room, flags, palette, enabled, text, textRole);
+        return;
+    }
+    if (text.contains(QLatin1Char('&')) && (flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic))) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    // Broken into lines as Qt breaks them, then each line drawn on its own.
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, painter->font());
+    QTextOption option;
+    option.setWrapMode((flags & Qt::TextWordWrap) ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QPair<qsizetype, qsizetype>> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        lines.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    int top = rect.top();
+    if (down) top += (rect.height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    const int lineFlags = (flags & ~(Qt::TextWordWrap | Qt::AlignVertical_Mask)) | Qt::AlignTop;
+    for (const auto& [start, length] : lines) {
+        QString line = laidOut.mid(start, length);  // without the spaces that end it, as Qt centres it
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+        QRect room(rect.left(), top, rect.width(), lineHeight);
+        if (across) room.setWidth(evenRoom(room.width(), metrics.horizontalAdvance(line)));
+        QProxyStyle::drawItemText(painter, room, lineFlags, palette, enabled, line, textRole);
+        top += lineHeight;
+    }
+}
+
 
 int WindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
     // The system's scroll bars are 17 pixels wide at 96 dpi.

@@ -34,6 +34,8 @@ public:
 
 private:
     bool drawClassic(PrimitiveElement element, const QStyleOption* option, QPainter* painter) const;
+    void drawOnWholePixels(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                           const QString& text, QPalette::ColorRole textRole) const;
 
     bool classic_;
 };

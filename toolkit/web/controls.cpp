@@ -8,7 +8,9 @@ namespace zoddle::web {
 namespace {
 
 EM_JS(void, setCaptionText, (int slot, int index, const char* text), {
-    ZoddleDesktop.windows[slot].controls[index].querySelector('.caption').textContent = UTF8ToString(text);
+    var control = ZoddleDesktop.windows[slot].controls[index];
+    control.querySelector('.caption').textContent = UTF8ToString(text);
+    if (!ZoddleDesktop.windows[slot].frame.hidden) ZoddlePage.onWholePixels(control);
 });
 
 EM_JS(void, setHidden, (int slot, int index, int hidden), {

@@ -191,6 +191,7 @@ var ZoddleDesktop = {
              close: frame.querySelector('.close-box'), controls: controls, slot: slot, name: name, minimized: false,
              taskbar: task, lastFocus: -1, defaultLooks: [], userFocus: -1};
     this.windows[slot] = w;
+    if (drawn && !frame.hidden) this.onWholePixelsOnceDrawn(frame);
     if (drawn && !frame.hidden) {
       // Up since the page was drawn; where the user has put the keyboard meanwhile, it stays.
       this.stack.push(slot);
@@ -198,6 +199,12 @@ var ZoddleDesktop = {
       w.userFocus = controls.indexOf(this.controlOf(slot, document.activeElement));
     }
     this.order();
+  },
+
+  // Centred text on whole pixels (ZoddlePage.onWholePixels) once the page's font is there.
+  onWholePixelsOnceDrawn: function (root) {
+    if (!document.fonts || document.fonts.status === 'loaded') ZoddlePage.onWholePixels(root);
+    else document.fonts.ready.then(function () { if (!root.hidden) ZoddlePage.onWholePixels(root); });
   },
 
   // The control element a DOM node belongs to (the node itself, or the control holding it).
@@ -285,6 +292,7 @@ var ZoddleDesktop = {
     var w = this.windows[slot];
     w.minimized = false;
     w.frame.hidden = false;
+    this.onWholePixelsOnceDrawn(w.frame);
     this.raise(slot);
     this.active = slot;
     if (w.userFocus >= 0) focusIndex = w.userFocus;

@@ -67,9 +67,9 @@ file(GLOB zoddle_web_texts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/windows/*.cpp
      ${PROJECT_SOURCE_DIR}/windows/texts/*)
 set(zoddle_web_font ${ZODDLE_WEB_SITE}/zoddle-sans.woff2)
 add_custom_command(OUTPUT ${zoddle_web_font}
-    COMMAND ${ZODDLE_SITE_PYTHON} ${zoddle_web_scripts}/font.py ${PROJECT_SOURCE_DIR}/assets/fonts/LiberationSans-Regular.ttf
+    COMMAND ${ZODDLE_SITE_PYTHON} ${zoddle_web_scripts}/font.py ${PROJECT_SOURCE_DIR}/assets/fonts/ZoddleSansSerif-Regular.ttf
             ${zoddle_web_font} ${zoddle_web_texts} ${zoddle_web_page} ${zoddle_web_desktop}
-    DEPENDS ${zoddle_web_scripts}/font.py ${PROJECT_SOURCE_DIR}/assets/fonts/LiberationSans-Regular.ttf
+    DEPENDS ${zoddle_web_scripts}/font.py ${PROJECT_SOURCE_DIR}/assets/fonts/ZoddleSansSerif-Regular.ttf
             ${zoddle_web_texts} ${zoddle_web_page} ${zoddle_web_desktop}
     COMMENT "The page's font, cut to the characters the program shows")
 

@@ -167,9 +167,9 @@ window.__probe = {
     var style = getComputedStyle(element);
     var family = style.fontFamily;
     var carried = Array.from(document.fonts).filter(function (face) {
-      return face.family.replace(/"/g, '') === 'Zoddle Sans' && face.status === 'loaded';
+      return face.family.replace(/"/g, '') === 'Zoddle Sans Serif' && face.status === 'loaded';
     });
-    if (carried.length === 0 || family.indexOf('Zoddle Sans') < 0)
+    if (carried.length === 0 || family.indexOf('Zoddle Sans Serif') < 0)
       return 'not in the font the page carries: ' + family;
     var caption = element.querySelector('.caption, legend');
     var range = document.createRange();

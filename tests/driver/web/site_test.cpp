@@ -549,8 +549,8 @@ TEST(AfterOneVisit, ThePageOpensWithoutANetworkAndShowsEveryWindow) {
     ASSERT_NO_FATAL_FAILURE(open(browser, ""));
     ASSERT_NO_FATAL_FAILURE(openEveryWindow(browser));
     EXPECT_EQ(browser.evaluate("getComputedStyle(document.body).backgroundColor").string, "rgb(0, 128, 128)");
-    EXPECT_TRUE(browser.evaluate("document.fonts.check('10px \"Zoddle Sans\"') && Array.from(document.fonts).some("
-                                 "function (f) { return f.family.replace(/\"/g, '') === 'Zoddle Sans' && f.status === 'loaded'; })")
+    EXPECT_TRUE(browser.evaluate("document.fonts.check('11px \"Zoddle Sans Serif\"') && Array.from(document.fonts).some("
+                                 "function (f) { return f.family.replace(/\"/g, '') === 'Zoddle Sans Serif' && f.status === 'loaded'; })")
                     .boolean);
     screenshot(browser, "site_offline");
 }
@@ -649,7 +649,7 @@ TEST(CarelessHost, ThePageLooksTheSameWhateverTypesTheFilesComeWith) {
         ASSERT_TRUE(until(browser, "Array.from(document.images).every(function (i) { return i.complete; })"));
         EXPECT_EQ(browser.evaluate("getComputedStyle(document.body).backgroundColor").string, "rgb(0, 128, 128)");
         EXPECT_EQ(browser.evaluate("getComputedStyle(document.getElementById('Form1-Command1')).fontFamily").string,
-                  "\"Zoddle Sans\", sans-serif");
+                  "\"Zoddle Sans Serif\", sans-serif");
         EXPECT_TRUE(screenshot(browser, std::string("site_careless_host_") + c.name) == served)
             << "drawn otherwise than served with the right types: see the screenshots site_served and site_careless_host_"
             << c.name;
@@ -688,7 +688,7 @@ TEST(SingleFile, WorksFromAFileAndFromAStaticHostWithNothingBesideIt) {
             << "drawn otherwise than the served page: see the screenshots site_served and site_single_file_" << where.name;
         ASSERT_NO_FATAL_FAILURE(openEveryWindow(browser));
         EXPECT_TRUE(browser.evaluate("Array.from(document.fonts).some(function (f) { return "
-                                     "f.family.replace(/\"/g, '') === 'Zoddle Sans' && f.status === 'loaded'; })")
+                                     "f.family.replace(/\"/g, '') === 'Zoddle Sans Serif' && f.status === 'loaded'; })")
                         .boolean);
         screenshot(browser, std::string("site_single_file_") + where.name + "_every_window");
         // Nothing was fetched but the file itself.
@@ -710,14 +710,56 @@ TEST(SingleFile, WorksFromAFileAndFromAStaticHostWithNothingBesideIt) {
 // different fonts after it, and a character the font lacks comes out of those two differently.
 std::string notInThePageFont(Chromium& browser, const std::string& text) {
     return browser
-        .evaluate("document.fonts.load('40px \"Zoddle Sans\"').then(function () { "
+        .evaluate("document.fonts.load('44px \"Zoddle Sans Serif\"').then(function () { "
                   "var canvas = document.createElement('canvas'); canvas.width = 64; canvas.height = 64; "
                   "var g = canvas.getContext('2d', {willReadFrequently: true}); "
-                  "function drawn(c, after) { g.clearRect(0, 0, 64, 64); g.font = '40px \"Zoddle Sans\", ' + after; "
+                  "function drawn(c, after) { g.clearRect(0, 0, 64, 64); g.font = '44px \"Zoddle Sans Serif\", ' + after; "
                   "g.fillText(c, 8, 48); return Array.prototype.join.call(g.getImageData(0, 0, 64, 64).data); } "
                   "return Array.from(new Set(" + jsonString(text) + ")).filter(function (c) { "
                   "return !/\\s/.test(c) && drawn(c, 'monospace') !== drawn(c, 'serif'); }).join(''); })")
         .string;
+}
+
+// The centred text of a window whose letters stand off the device's pixel grid: each button caption and
+// each line of a centred label, with where it stands ("" when every one is on whole pixels).
+std::string centredTextOffTheGrid(Chromium& browser, const std::string& window) {
+    return browser
+        .evaluate("(function () { var out = [], range = document.createRange(), ratio = window.devicePixelRatio; "
+                  "var off = function (at) { return Math.abs(at * ratio - Math.round(at * ratio)) > 0.01; }; "
+                  "document.getElementById(" + jsonString(window) + ").querySelectorAll('.push > .caption, .label').forEach("
+                  "function (element) { "
+                  "  var parts = element.classList.contains('label') && element.children.length ? Array.from(element.children) : [element]; "
+                  "  if (element.classList.contains('label') && element.style.textAlign === 'left') return; "
+                  "  parts.forEach(function (part) { range.selectNodeContents(part); "
+                  "    Array.from(range.getClientRects()).forEach(function (r) { "
+                  "      if (r.width && (off(r.left) || off(r.top))) "
+                  "        out.push(element.closest('[data-index]').id + ' \\'' + part.textContent.slice(0, 20) + '\\' at ' + r.left + ',' + r.top); "
+                  "    }); }); }); return out.join('; '); })()")
+        .string;
+}
+
+// Centred captions and labels are drawn on whole pixels, as on Windows: on the page as first drawn, in each
+// window as it opens, and on the main window after a caption set has changed its buttons.
+TEST(PageFont, CentredTextStandsOnWholePixels) {
+    Chromium browser(siteServer(site()), kWidth, kHeight);
+    browser.record(true);
+    ASSERT_NO_FATAL_FAILURE(open(browser, browser.address()));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form1"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command4", shown("Form2")));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form2"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form2-Command3", shown("Form5")));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form5"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form5-Command1", "!" + shown("Form5")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form2-Command1", "!" + shown("Form2")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command3", shown("Form3")));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form3"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form3-Command1", "!" + shown("Form3")));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command6", shown("Form4")));
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form4"), "");
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form4-Option3", byId("Form4-Option3") + ".querySelector('input').checked"));
+    ASSERT_NO_FATAL_FAILURE(click(browser, "Form4-Command1", "!" + shown("Form4")));
+    ASSERT_NE(browser.evaluate("document.getElementById('Form1').textContent").string.find("Zoddelmann"), std::string::npos);
+    EXPECT_EQ(centredTextOffTheGrid(browser, "Form1"), "");
 }
 
 TEST(PageFont, DrawsEveryCharacterTheWindowsTheCaptionSetsAndTheMessageBoxesShow) {
@@ -768,9 +810,9 @@ TEST(PageFont, DrawsEveryCharacterTheWindowsTheCaptionSetsAndTheMessageBoxesShow
     // A character the program never shows falls back to the browser's fonts, and that is seen.
     EXPECT_EQ(notInThePageFont(browser, "\u0416\u20ac"), "\u0416\u20ac");
 
-    // All of it, plain and bold as the title bars are, drawn by the page's font and by the uncut font
+    // All of it, plain and bold as the title bars are, drawn by the page's font and by the uncut face
     // the Linux build carries: the same pixels.
-    const std::string uncut = readFile(fs::path(ZODDLE_SOURCE_DIR) / "assets/fonts/LiberationSans-Regular.ttf");
+    const std::string uncut = readFile(fs::path(ZODDLE_SOURCE_DIR) / "assets/fonts/ZoddleSansSerif-Regular.ttf");
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string encoded;
     for (std::size_t i = 0; i < uncut.size(); i += 3) {
@@ -786,7 +828,7 @@ TEST(PageFont, DrawsEveryCharacterTheWindowsTheCaptionSetsAndTheMessageBoxesShow
         "var face = new FontFace('Uncut', bytes); document.fonts.add(face); return face.load().then(function () { "
         "var sheet = document.createElement('div'); sheet.id = 'font-sheet'; "
         "sheet.style.cssText = 'position:fixed;left:0;top:0;width:1000px;z-index:100000;background:#fff;color:#000;"
-        "font-size:10px;white-space:pre-wrap;line-height:13px'; "
+        "font-size:11px;white-space:pre-wrap;line-height:13px'; "
         "var plain = document.createElement('div'), bold = document.createElement('div'); "
         "plain.textContent = bold.textContent = " + jsonString(seen.substr(0, 6000)) + "; bold.style.fontWeight = 'bold'; "
         "sheet.append(plain, bold); document.body.append(sheet); return true; }); })()").boolean);
@@ -800,7 +842,7 @@ TEST(PageFont, DrawsEveryCharacterTheWindowsTheCaptionSetsAndTheMessageBoxesShow
                                 std::to_string(box["w"].number) + ",\"height\":" + std::to_string(box["h"].number) +
                                 ",\"scale\":1}}")["data"].string;
     };
-    const std::string cut = drawnIn("\"Zoddle Sans\""), whole = drawnIn("Uncut");
+    const std::string cut = drawnIn("\"Zoddle Sans Serif\""), whole = drawnIn("Uncut");
     EXPECT_TRUE(cut == whole) << "the cut font draws otherwise than the uncut one: see site_font_cut and site_font_uncut";
     if (const std::string folder = screenshotFolder(); !folder.empty() && cut != whole) {
         std::ofstream(folder + "/site_font_cut.png", std::ios::binary) << unbase64(cut);

@@ -4,10 +4,10 @@
 
 Every string literal of the C++ sources (window tables, caption sets, message boxes), every long text
 (windows/texts/), and the text and script strings of the page are read; the font keeps exactly their
-characters, under a family name of its own (the Liberation fonts reserve theirs for the uncut font).
-Text a user types that the cut font lacks is drawn by the browser's fonts after it in the page's font list.
-The hinting instructions go too: they were 60 % of the cut font's bytes, and Chromium draws the page's
-text without them to the same pixels as with the uncut font (the site tests compare the two).
+characters, and says so in its description. Text a user types that the cut font lacks is drawn by the
+browser's fonts after it in the page's font list. The face is the Win32 build's raster face as squares of
+outline (assets/tools/outline_face.py): it has no hinting to drop, and at the page's font size of 11 pixels
+every square is one pixel, the same pixels as the uncut face's (the site tests compare the two).
 """
 import re
 import sys
@@ -16,7 +16,7 @@ from html.parser import HTMLParser
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
-FAMILY = "Zoddle Sans"
+FAMILY = "Zoddle Sans Serif"
 
 SIMPLE_ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "0": "\0", "a": "\a", "b": "\b", "f": "\f", "v": "\v"}
 
