@@ -10,11 +10,13 @@
 # has it ask the owner for the text. So for each owner, on a fresh run with the box's text all selected,
 # the paste comes once that process has put the owner's offer on the clipboard (its sequence number
 # changed, text offered, no window holding it open), or for the owner that never answers once it has been
-# asked. After Ctrl+V come Ctrl+End, Backspace and "#" at once; they have taken effect when the box, read
-# from another process of the session (WINDOW_READER, WM_GETTEXT), ends with "#".
+# asked. Ctrl+V is pressed three times, as a user who sees nothing come presses again, and Ctrl+End,
+# Backspace and "#" follow at once; they have taken effect when the box, read from another process of the
+# session (WINDOW_READER, WM_GETTEXT), ends with "#".
 #   - the freeze: the time the program's thread spent waiting (neither running nor ready to run, read
 #     from /proc/PID/task/PID/schedstat) from the keys until the "#" is read back: what the program waited
-#     for, not how long a loaded machine took to run it; at most freeze_limit seconds;
+#     for, not how long a loaded machine took to run it; at most freeze_limit seconds for the three
+#     presses; and then at most one thread of the program still reading the clipboard;
 #   - the memory: the program's peak resident memory during the paste, at most growth_limit above what it
 #     was before; for the owner that sends 15 MB at once, plus 2 bytes for each byte sent: Wine, as Windows
 #     does, hands a reader of the clipboard the whole text (UTF-16), whatever it does with it;
@@ -189,12 +191,13 @@ for kind in hung large endless; do
     fi
 
     start=($(schedstat))
-    xdotool key --clearmodifiers ctrl+v ctrl+End BackSpace numbersign
+    xdotool key --clearmodifiers ctrl+v ctrl+v ctrl+v ctrl+End BackSpace numbersign
     until=$((SECONDS + limit))
     until answer=$(asked "box You DO need help...") && [ "${answer: -1}" = "#" ]; do
         [ "$SECONDS" -le "$until" ] || break
     done
     end=($(schedstat))
+    reading=$(($(own_threads) - threads))
     text=$(box_text) || text=""
     # Waiting: the time passed less the time on a processor and the time ready for one.
     freeze=$(python3 -c 'import sys; s, e = [list(map(int, a.split())) for a in sys.argv[1:]]
@@ -222,6 +225,7 @@ print(f"{((e[0] - s[0]) - (e[1] - s[1]) - (e[2] - s[2])) / 1e9:.2f}")' "${start[
 
     python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) <= float(sys.argv[2]) else 1)" "$freeze" "$freeze_limit" ||
         fail "$kind: the program waited ${freeze} s for the paste (at most ${freeze_limit} s)"
+    [ "$reading" -le 1 ] || fail "$kind: $reading threads of the program were reading the clipboard after the presses"
     [ "$growth" -le "$allowed" ] || fail "$kind: the program grew by $((growth / 1024)) kB during the paste (at most $((allowed / 1024)) kB)"
     [ "$kind" = hung ] || [[ "$said" =~ ^(${settled[$kind]}) ]] || fail "$kind: the paste did not end: the owner said '$said'"
     [ "$(printf %s "$text" | box_units)" -le 32767 ] || fail "$kind: the text box holds more than 32767 units"
