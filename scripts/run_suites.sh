@@ -31,6 +31,9 @@ suite_win32() {
         --seeds "$outside_seeds" --actions "$outside_actions_win32" --report build/win32/tests || status=1
     ./tests/outside/roads.sh build/linux/tests/outside_user win32 "build/win32/Zoddle 32.exe" || status=1
     ./tests/system/window_stacking.sh build/linux/tests/window_stacking win32 "build/win32/Zoddle 32.exe" || status=1
+    # Pastes while an X client of the Linux build owns the clipboard and misbehaves.
+    ./tests/system/paste_from_misbehaving_owners_win32.sh "build/win32/Zoddle 32.exe" build/linux/tests/selection_owner \
+        build/win32/tests/window_reader.exe || status=1
     return "$status"
 }
 

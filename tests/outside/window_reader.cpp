@@ -12,6 +12,23 @@
 // screen; check is 0 or 1 for check boxes and option buttons, -1 for any other control; a text as a user
 // reads it, the "&&" that shows one ampersand read as one, tabs, returns and line feeds as \t \r \n,
 // backslashes as \\). It ends when its input ends.
+//
+// A line "box TITLE" is answered instead with what the first text box of the window titled TITLE holds, as
+// its window procedure gives it (WM_GETTEXT, answered by the program's own thread: the window's caption
+// that GetWindowText reads from another process is not the box's text):
+//
+//   box TAB length TAB text        length in UTF-16 units; or "box TAB -1" when there is no such box
+//
+// The answer waits for the program to take the message, as long as that takes: a program that never
+// takes it leaves the line unanswered, and the caller's limit says it froze.
+//
+// A line "clipboard" is answered with the clipboard's state as the system keeps it:
+//
+//   clipboard TAB sequence TAB text TAB open      the sequence number (it changes with every change of
+//                                                 the clipboard), 1 when it offers text, 1 while a window
+//                                                 has it open (one opened by a thread with no window is
+//                                                 not seen; the reader never opens it itself, which
+//                                                 would turn away whoever opened it meanwhile)
 #include <windows.h>
 
 #include <cstdio>
@@ -122,12 +139,41 @@ std::string desktop() {
     return out + "end\n";
 }
 
+std::wstring wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+    return out;
+}
+
+std::string box(const std::string& title) {
+    HWND window = FindWindowW(nullptr, wide(title).c_str());
+    HWND edit = window != nullptr ? FindWindowExW(window, nullptr, L"Edit", nullptr) : nullptr;
+    if (edit == nullptr) return "box\t-1\n";
+    const auto length = SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const auto got = SendMessageW(edit, WM_GETTEXT, static_cast<WPARAM>(length) + 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return "box\t" + std::to_string(text.size()) + "\t" + escaped(utf8(text)) + "\n";
+}
+
+std::string clipboard() {
+    return "clipboard\t" + std::to_string(GetClipboardSequenceNumber()) + "\t" +
+           (IsClipboardFormatAvailable(CF_UNICODETEXT) ? "1" : "0") + "\t" +
+           (GetOpenClipboardWindow() != nullptr ? "1" : "0") + "\n";
+}
+
 }  // namespace
 
 int main() {
     char line[256];
     while (std::fgets(line, sizeof line, stdin) != nullptr) {
-        const std::string answer = desktop();
+        std::string request(line);
+        while (!request.empty() && (request.back() == '\n' || request.back() == '\r')) request.pop_back();
+        const std::string answer = request.rfind("box ", 0) == 0 ? box(request.substr(4))
+                                   : request == "clipboard"      ? clipboard()
+                                                                 : desktop();
         std::fwrite(answer.data(), 1, answer.size(), stdout);
         std::fflush(stdout);
     }

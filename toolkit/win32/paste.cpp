@@ -1,7 +1,10 @@
 // A paste into a text box, done by the program instead of the edit box: the clipboard's text is read on
 // a thread of its own, waited for at most kPasteLimitMs (under Wine an X client that never answers holds
 // the reading for seconds, one that sends megabytes for longer), and no more of it is copied than the box
-// can take. A read that comes later is dropped.
+// can take. A read that comes later is dropped. While a read given up on still waits, a paste gives up at
+// once: it would only wait behind that one (the clipboard's owner answers one request at a time), and a
+// user pressing Ctrl+V again and again would freeze the window a second each time and leave a waiting
+// thread behind each press.
 #include <windows.h>
 
 #include "toolkit/text_limit.h"
@@ -70,10 +73,23 @@ bool awaitRead(HANDLE thread) {
     }
 }
 
+// The thread of the last read given up on, until it has ended (the window's thread alone uses it).
+HANDLE waitingRead = nullptr;
+
+// Whether a read given up on is still waiting for the clipboard's owner.
+bool earlierReadWaiting() {
+    if (waitingRead == nullptr) return false;
+    if (WaitForSingleObject(waitingRead, 0) == WAIT_TIMEOUT) return true;
+    CloseHandle(waitingRead);
+    waitingRead = nullptr;
+    return false;
+}
+
 }  // namespace
 
 void paste(HWND box, std::size_t limit) {
     if ((GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY) != 0) return;
+    if (earlierReadWaiting()) return;
     auto* read = static_cast<PasteRead*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(PasteRead)));
     if (read == nullptr) return;
     read->limit = limit;
@@ -84,7 +100,8 @@ void paste(HWND box, std::size_t limit) {
         return;
     }
     const bool done = awaitRead(thread);
-    CloseHandle(thread);
+    if (done) CloseHandle(thread);
+    else waitingRead = thread;
     if (done && read->text != nullptr) {
         const std::u16string_view text(reinterpret_cast<const char16_t*>(read->text), read->length);
         DWORD start = 0, end = 0;
