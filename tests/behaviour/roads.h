@@ -5,8 +5,6 @@
 
 #include "tests/behaviour/steps.h"
 #include "tests/driver/driver.h"
-#include "toolkit/placement.h"
-#include "toolkit/window_description.h"
 
 namespace zoddle::testing {
 
@@ -18,13 +16,6 @@ inline void openByClicking(Driver& d, std::string_view window) {
     if (window == "Form2") openAbout(d);
     if (window == "Form5") openReadme(d);
     if (window == "Form6") openPrize(d);
-}
-
-// Where a control should be drawn: its rectangle in client pixels at 96 dpi, its containers' offsets
-// added.
-inline Rect expectedArea(const WindowDescription& window, const ControlDescription& control) {
-    const PixelPlace place = placeInWindow(window, control);
-    return {place.left, place.top, place.width, place.height};
 }
 
 }  // namespace zoddle::testing

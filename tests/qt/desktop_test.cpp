@@ -356,29 +356,25 @@ constexpr unsigned long kFuncAll = 1 << 0, kFuncResize = 1 << 1, kFuncMove = 1 <
 constexpr unsigned long kDecorAll = 1 << 0, kDecorBorder = 1 << 1, kDecorResizeHandles = 1 << 2,
                         kDecorTitle = 1 << 3, kDecorMinimize = 1 << 5, kDecorMaximize = 1 << 6;
 
-struct FrameCase {
-    const char* window;
-    const char* caption;  // in the title bar when the window first opens
-};
-
-class WindowFrame : public ::testing::TestWithParam<FrameCase> {};
+class WindowFrame : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
     Driver& d = driver();
-    const FrameCase& c = GetParam();
-    openByClicking(d, c.window);
-    QWidget* window = windowWidget(c.window);
+    const std::string name(GetParam());
+    const std::string caption(model::expectedWindow(GetParam()).title);  // when the window first opens
+    openByClicking(d, name);
+    QWidget* window = windowWidget(name);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !frameExtents(window).isNull(); }))
-        << "no window manager frames " << c.window;
+        << "no window manager frames " << name;
     // The window opened is the active one: its title bar is pictured as such.
     EXPECT_TRUE(waitUntil([&] { return activeForBoth(window); }))
-        << c.window << " is not the active window: for the program " << window->isActiveWindow() << " (its active window "
+        << name << " is not the active window: for the program " << window->isActiveWindow() << " (its active window "
         << (QApplication::activeWindow() ? utf8(QApplication::activeWindow()->objectName()) : std::string("none"))
         << "), for the window manager " << utf8(activeWindowId()) << " (the window is " << std::hex << window->winId() << ")";
-    saveShot(titleBar(window), std::string("title-bar-") + c.window);
+    saveShot(titleBar(window), std::string("title-bar-") + name);
 
-    EXPECT_EQ(xprop(window, "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromUtf8(c.caption)));
+    EXPECT_EQ(xprop(window, "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromStdString(caption)));
 
     // Asked of the window manager: a border, a title and the close box; moving; nothing else.
     const std::vector<unsigned long> hints = motifHints(window);
@@ -406,10 +402,7 @@ TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFrame,
-                         ::testing::Values(FrameCase{"Form1", "Zoddle"}, FrameCase{"Form2", "Zoddle v2.0"},
-                                           FrameCase{"Form3", "You DO need help..."}, FrameCase{"Form4", "Options"},
-                                           FrameCase{"Form5", "Readme"}, FrameCase{"Form6", "You win a prize!!!!"}),
-                         byCaseName);
+                         ::testing::ValuesIn(kAllWindows), byCaseName);
 
 // What the window manager says of a window: WM_STATE "Normal" or "Iconic".
 bool windowManagerSays(QWidget* window, const char* state) {

@@ -92,8 +92,9 @@ TEST_P(HighDpi, PicturesAreBlownUpWithHardEdges) {
     openByClicking(d, window);
     const bool wholeScale = std::floor(scale_) == scale_;
     int checkedPictures = 0;
-    for (const ControlDescription& control : describe(window).controls) {
-        if (control.kind != ControlKind::PictureBox || control.picture == Picture::None) continue;
+    // The picture boxes the model says show a picture.
+    for (const model::ExpectedControl& control : model::expectedWindow(window).controls) {
+        if (control.kind != model::Kind::PictureBox || control.picture == model::Shown::Blank) continue;
         auto* box = dynamic_cast<qt::PictureBox*>(controlWidget(window, control.name));
         ASSERT_NE(box, nullptr);
         if (!box->isVisible()) continue;

@@ -16,6 +16,7 @@
 #include "tests/behaviour/steps.h"
 #include "tests/driver/web/page_input.h"
 #include "tests/driver/web/web_driver.h"
+#include "tests/model/expected_view.h"
 
 namespace zoddle::testing {
 namespace {
@@ -380,11 +381,10 @@ TEST_P(Moving, AWindowMovesWithItsTitleBarAndWorksWhereItWent) {
     EXPECT_EQ(after.y, before.y + 60);
     savePage(browser, GetParam() == Pointer::Mouse ? "moved_by_mouse" : "moved_by_touch");
     // The window is the same one, where it went: its buttons take clicks there, and a window it opens
-    // stands where its own table puts it.
+    // stands where it always does.
     openOptions(d);
     EXPECT_TRUE(d.visible("Form4"));
-    const WindowDescription& options = describe("Form4");
-    EXPECT_EQ(d.clientArea("Form4").x, twipsToPixels(options.left));
+    EXPECT_EQ(d.clientArea("Form4").x, model::pixels(model::expectedWindow("Form4").left));
     // A disabled window does not move: it takes no input at all.
     const Json disabledTitle = centreOf(browser, "#Form1-title");
     drag(browser, GetParam(), disabledTitle["x"].number, disabledTitle["y"].number, 80, 40);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/behaviour/steps.h"
 #include "tests/driver/win32/screen_capture.h"
 #include "tests/driver/win32/win32_driver.h"
+#include "tests/model/expected_view.h"
 #include "toolkit/picture_table.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
@@ -222,34 +224,36 @@ TEST(Win32, NoControlHasTheIdentifierOfOkOrCancel) {
     }
 }
 
-// Overlapping controls show the one earlier in the table on top, and whatever a frame holds lies above the
-// frame: the order of the window's children from the top, read back from Windows, checked pair by pair.
+// Overlapping controls show the one listed earlier in the model on top, and whatever a frame holds lies
+// above the frame: the order of the window's children from the top, read back from Windows, checked pair
+// by pair.
 TEST(Win32, ControlsAreStackedEarlierAboveLaterAndAFramesContentsAboveIt) {
     Driver& d = driver();
     for (std::string_view window : kAllWindows) {
         SCOPED_TRACE(std::string(window));
         openByClicking(d, window);
-        const WindowDescription& description = describe(window);
         HWND top = handleOf(window);
         ASSERT_NE(top, nullptr);
-        // height[i]: how many of the window's children lie above control i.
-        std::vector<int> height(description.controls.size(), -1);
+        // How many of the window's children lie above each one, by its identifier.
+        std::map<int, int> depthOf;
         int depth = 0;
-        for (HWND child = GetWindow(top, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT), ++depth) {
-            const int index = GetDlgCtrlID(child) - win32::kFirstControlId;
-            if (index >= 0 && index < static_cast<int>(height.size())) height[static_cast<std::size_t>(index)] = depth;
+        for (HWND child = GetWindow(top, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT), ++depth)
+            depthOf[GetDlgCtrlID(child)] = depth;
+        const std::vector<model::ExpectedControl>& controls = model::expectedWindow(window).controls;
+        std::vector<int> height;
+        for (const model::ExpectedControl& control : controls) {
+            const auto found = depthOf.find(controlId(window, control.name));
+            ASSERT_NE(found, depthOf.end()) << control.name << " is not a child of its window";
+            height.push_back(found->second);
         }
-        for (std::size_t i = 0; i < height.size(); ++i) {
-            const ControlDescription& a = description.controls[i];
-            ASSERT_GE(height[i], 0) << a.name << " is not a child of its window";
-            for (std::size_t j = i + 1; j < height.size(); ++j) {
-                const ControlDescription& b = description.controls[j];
-                if (a.container == b.container) {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const model::ExpectedControl& a = controls[i];
+            for (std::size_t j = 0; j < controls.size(); ++j) {
+                const model::ExpectedControl& b = controls[j];
+                if (j > i && a.container == b.container) {
                     EXPECT_LT(height[i], height[j]) << a.name << " should lie above " << b.name;
                 }
-            }
-            for (std::size_t j = 0; j < height.size(); ++j) {
-                if (description.controls[j].name == a.container) {
+                if (b.name == a.container) {
                     EXPECT_LT(height[i], height[j]) << a.name << " should lie above its frame " << a.container;
                 }
             }
@@ -700,8 +704,8 @@ TEST(Win32, EveryControlIsTheClassicOneAndAButtonHasItsRaisedEdge) {
         ASSERT_FALSE(children.empty());
         for (HWND child : children)
             EXPECT_EQ(GetWindowTheme(child), nullptr) << "a visual style draws control " << GetDlgCtrlID(child);
-        for (const ControlDescription& c : describe(window).controls) {
-            if (c.kind != ControlKind::PushButton) continue;
+        for (const model::ExpectedControl& c : model::expectedWindow(window).controls) {
+            if (c.kind != model::Kind::PushButton) continue;
             HWND button = GetDlgItem(top, controlId(window, c.name));
             if (button == nullptr || !IsWindowVisible(button)) continue;
             SCOPED_TRACE(c.name);
