@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/behaviour/cases.h"
+#include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
 #include "tests/model/user_model.h"
 
@@ -214,7 +215,6 @@ TEST(Options, TheCloseBoxActsAsCancelAndKeepsTheSettings) {
 struct Registration {
     const char* name;
     const char* button;
-    MessageBoxSeen box;
 };
 
 class RegistrationJoke : public ::testing::TestWithParam<Registration> {};
@@ -231,7 +231,8 @@ TEST_P(RegistrationJoke, ShowsItsModalBoxAndChangesNothing) {
         cancelTookTheClick = !d.visible("Form4");
     });
     d.click("Form4", GetParam().button);
-    expectOneOkBox(d, GetParam().box.title, GetParam().box.text);
+    const model::ExpectedBox box = modelBoxAfter("Form4", "Form4", GetParam().button);
+    expectOneOkBox(d, box.title, box.text);
     EXPECT_FALSE(cancelTookTheClick);
     EXPECT_TRUE(d.visible("Form4"));
     EXPECT_FALSE(d.enabled("Form1"));
@@ -242,8 +243,7 @@ TEST_P(RegistrationJoke, ShowsItsModalBoxAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Options, RegistrationJoke,
     ::testing::Values(
-        Registration{"Register", "Command3", {"Weren't you listening?", "This program is freeware you dolt!"}},
-        Registration{"Unregister", "Command4", {"Don't you EVER learn?", "Can you say 'bonehead'?"}}),
+        Registration{"Register", "Command3"}, Registration{"Unregister", "Command4"}),
     byCaseName);
 
 }  // namespace

@@ -153,8 +153,6 @@ struct TitleCase {
     const char* name;
     const char* opens;                    // the window opened first
     const char* window; const char* button;  // the click that brings up the box
-    const char* title;
-    const char* prompt;
 };
 
 class MessageBoxTitle : public ::testing::TestWithParam<TitleCase> {};
@@ -162,7 +160,8 @@ class MessageBoxTitle : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
     Driver& d = driver();
     const TitleCase& c = GetParam();
-    const QString title = QString::fromUtf8(c.title);
+    const model::ExpectedBox expected = modelBoxAfter(c.opens, c.window, c.button);
+    const QString title = QString::fromStdString(expected.title);
 
     // The title in a title bar with room to spare, as the window manager draws it for a box like ours.
     QWidget reference(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -198,7 +197,7 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
                  std::string("message-box-") + c.name);
     });
     d.click(c.window, c.button);
-    expectOneOkBox(d, c.title, c.prompt);  // on a desktop too: one OK button, no picture beside it or on it
+    expectOneOkBox(d, expected.title, expected.text);  // on a desktop too: one OK button, no picture beside it or on it
     ASSERT_FALSE(box.isNull());
     saveShot(box, std::string("message-box-title-") + c.name);
     ASSERT_EQ(box.height(), wide.height());
@@ -229,13 +228,9 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, MessageBoxTitle,
     ::testing::Values(
-        TitleCase{"Register", "Form4", "Form4", "Command3", "Weren't you listening?",
-                  "This program is freeware you dolt!"},
-        TitleCase{"Unregister", "Form4", "Form4", "Command4", "Don't you EVER learn?", "Can you say 'bonehead'?"},
-        TitleCase{"Ebrin", "Form6", "Form6", "Command1", "Ebrin", "I like peanuts"},
-        TitleCase{"Fezz", "Form6", "Form6", "Command2", "Fezz", "Down with capitalism!"},
-        TitleCase{"Orvel", "Form6", "Form6", "Command3", "Orvel", "No comment."},
-        TitleCase{"Dorl", "Form6", "Form6", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
+        TitleCase{"Register", "Form4", "Form4", "Command3"}, TitleCase{"Unregister", "Form4", "Form4", "Command4"},
+        TitleCase{"Ebrin", "Form6", "Form6", "Command1"}, TitleCase{"Fezz", "Form6", "Form6", "Command2"},
+        TitleCase{"Orvel", "Form6", "Form6", "Command3"}, TitleCase{"Dorl", "Form6", "Form6", "Command4"}),
     byCaseName);
 
 // ---------------------------------------------------------------------------------------------------

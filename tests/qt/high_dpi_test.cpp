@@ -99,6 +99,7 @@ TEST_P(HighDpi, PicturesAreBlownUpWithHardEdges) {
         ASSERT_NE(box, nullptr);
         if (!box->isVisible()) continue;
         SCOPED_TRACE(std::string(window) + "." + std::string(control.name));
+        ASSERT_FALSE(box->picture().isNull()) << "no picture shown";
         const QImage source = box->picture().toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         const QRect inside = box->contentsRect();
