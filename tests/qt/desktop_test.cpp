@@ -480,7 +480,7 @@ TEST_P(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTa
     const QRect before = main->geometry();
     QWidget* button = controlWidget("Form1", "Command5");
     ASSERT_NE(button, nullptr);
-    ASSERT_EQ(utf8(qobject_cast<QAbstractButton*>(button)->text()), "Minimize");
+    ASSERT_EQ(utf8(qobject_cast<QAbstractButton*>(button)->text()), *model::expectedControl("Form1", "Command5")->caption);
     const QString frame = frameOf(main);
     const QSize frameSize = sizeOnScreen(frame);
     for (int round = 1; round <= 2; ++round) {
