@@ -95,7 +95,7 @@ else
     export DISPLAY=:$(head -1 "$scratch/display")
 fi
 # One idle client for the whole run, so that the server never resets between two measured programs.
-"$release/measure_start" --hold &
+"$release/hold_display" &
 hold_pid=$!
 export QT_QPA_PLATFORM=xcb
 
@@ -103,7 +103,7 @@ export QT_QPA_PLATFORM=xcb
 # value NAME FILE: the value (and its interval) of the "NAME: value" line in FILE.
 value() { awk -v name="$1" -F': ' '$1 == name { print $2; exit }' "$2"; }
 # median NAME FILE: the median of every "NAME: value" line in FILE, with its bootstrap 95 % interval.
-median() { awk -v name="$1" -F': ' '$1 == name { print $2 }' "$2" | "$release/measure_start" --median-ci; }
+median() { awk -v name="$1" -F': ' '$1 == name { print $2 }' "$2" | "$release/median_interval"; }
 missed=()
 # road_steps ROAD: the clicks of one road for first_open_x11 (the Qt roads are in first_open.cpp).
 road_steps() {

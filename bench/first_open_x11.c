@@ -26,6 +26,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "process_tree.h"
 #include "watch_x11.h"
 
 enum { kMaxPoints = 512, kMaxWindows = 256 };
@@ -165,20 +166,6 @@ static double click_at(const char* form, const char* control, int twice) {
         XSync(display, False);
     }
     return decided;
-}
-
-static void end_tree(pid_t root) {
-    /* The command and everything it started that is still in its group. */
-    kill(-root, SIGTERM);
-    const double deadline = now_ms() + 3000.0;
-    while (waitpid(root, NULL, WNOHANG) != root) {
-        if (now_ms() > deadline) {
-            kill(-root, SIGKILL);
-            waitpid(root, NULL, 0);
-            break;
-        }
-        usleep(2000);
-    }
 }
 
 int main(int argc, char** argv) {

@@ -5,8 +5,11 @@ Run inside tests/accessibility/session.sh (a display server, a private session b
 registry). Every window is opened through the Action interface only, as a user without a mouse does,
 and each window's role, name, states and actions are checked against what the user is meant to meet.
 
-Usage: atspi_test.py PROGRAM OUTDIR   (OUTDIR receives the About window's tree before and after the swap)
+Usage: atspi_test.py PROGRAM OUTDIR MODEL_JSON
+  (OUTDIR receives the About window's tree before and after the swap; MODEL_JSON is the program that
+  writes the model out, tests/model/model_json.cpp)
 """
+import json
 import os
 import subprocess
 import sys
@@ -23,94 +26,87 @@ PROGRAM = OUTDIR = None
 # limit is the failure's only, and costs nothing when the answer comes at once.
 TIMEOUT = float(os.environ.get("ZODDLE_START_LIMIT") or 120)
 
-# The windows as a user meets them. A window with its own taskbar button is a frame, the others are
-# dialogs. Controls are (role, name) with None for "any name, but not an empty one"; a frame lists its
-# own controls under it.
+# What the user is meant to meet, from the model (tests/model, written out by model_json): each window's
+# title and its controls' captions (None where the words are the authors' own or there are none), the
+# main window after OK, and the message boxes.
+MODEL = None
+
+
+def title(window):
+    return MODEL["windows"][window]["title"]
+
+
+def caption(window, control):
+    return MODEL["windows"][window]["captions"][control]
+
+
+# The disclaimer's words are the authors' own; how it opens is promised.
 DISCLAIMER_START = "You are using the most stupid, idiotic, most pointless piece of software ever written."
-# The Options window's three frames, each with what lies on it, in their tab order.
-OPTIONS_FRAMES = (
-    ("panel", "Language Options", [
-        ("radio button", "English"), ("radio button", "Spanish"), ("radio button", "German"),
-        ("radio button", "French"), ("radio button", "Italian"), ("radio button", "Spanglish"),
-    ]),
-    ("panel", "General Options", [
-        ("check box", "Extended Dorl 2.0"), ("check box", "Program Work"), ("check box", "MMX Extensions Enabled"),
-    ]),
-    ("panel", "Registration", [("push button", "Register..."), ("push button", "Unregister...")]),
-)
+OPTIONS_FRAMES = WINDOWS = READING_ORDER = None
 
-WINDOWS = {
-    "Zoddle": ("frame", [
-        ("push button", "Zoddle"), ("push button", "Quit"), ("push button", "Help"),
-        ("push button", "About"), ("push button", "Minimize"), ("push button", "Options"),
-        ("image", None),
-    ]),
-    "Options": ("dialog", [
+
+def expect_windows():
+    """The windows as a user meets them, keyed by title. A window with its own taskbar button is a frame,
+    the others are dialogs. Controls are (role, name) with None for "any name, but not an empty one"; a
+    frame lists its own controls under it. Then the order a reader reads a window in: its tab order, a
+    frame where Tab first enters it (where it holds nothing that takes the focus, at its own place), the
+    frame's controls under it in their tab order."""
+    global OPTIONS_FRAMES, WINDOWS, READING_ORDER
+
+    def controls(window, role, *names):
+        return [(role, caption(window, name)) for name in names]
+
+    def panel(window, frame, *inside):
+        return ("panel", caption(window, frame), [c for group in inside for c in group]) if inside else \
+            ("panel", caption(window, frame))
+
+    def labels(*names):
+        return controls("Form2", "label", *names)
+
+    images = lambda n: [("image", None)] * n  # noqa: E731
+    # The Options window's three frames, each with what lies on it, in their tab order.
+    OPTIONS_FRAMES = (
+        panel("Form4", "Frame1", controls("Form4", "radio button", *("Option%d" % i for i in range(1, 7)))),
+        panel("Form4", "Frame2", controls("Form4", "check box", "Check1", "Check2", "Check3")),
+        panel("Form4", "Frame3", controls("Form4", "push button", "Command3", "Command4")),
+    )
+    main_buttons = controls("Form1", "push button", *("Command%d" % i for i in range(1, 7)))
+    disclaimer = ("label", DISCLAIMER_START)
+    WINDOWS = {
+        title("Form1"): ("frame", main_buttons + images(1)),
         # The option buttons lie on their frame (inside its area, above it): it is their group.
-        *OPTIONS_FRAMES,
-        ("push button", "OK!"), ("push button", "Cancel"), ("image", None),
-    ]),
-    "You DO need help...": ("dialog", [
-        ("text", None), ("image", None), ("push button", "About"), ("push button", "OK!"),
-    ]),
-    "Zoddle v2.0": ("dialog", [
-        ("image", None), ("image", None), ("image", None),
-        ("panel", "Picture of Ebrin"),
-        ("panel", "Contact Information", [
-            ("label", None), ("label", None), ("label", "Web sites:"), ("label", None), ("label", "E-mail address:"),
+        title("Form4"): ("dialog", [*OPTIONS_FRAMES, *controls("Form4", "push button", "Command1", "Command2"),
+                                    *images(1)]),
+        title("Form3"): ("dialog", [("text", None), *images(1), *controls("Form3", "push button", "Command2", "Command1")]),
+        title("Form2"): ("dialog", [
+            *images(3),
+            panel("Form2", "Frame4"),
+            panel("Form2", "Frame3", labels("Label16", "Label15", "Label14", "Label13", "Label12")),
+            *controls("Form2", "push button", "Command3", "Command2", "Command1"),
+            panel("Form2", "Frame2", labels("Label10", "Label11", "Label9", "Label8")),
+            panel("Form2", "Frame1", labels("Label7", "Label6", "Label5", "Label4", "Label3", "Label2")),
+            disclaimer,
         ]),
-        ("push button", "Readme"), ("push button", "Help"), ("push button", "OK!"),
-        ("panel", "Version Information", [
-            ("label", "Win 32-bit"), ("label", "Build Date: 6/11/98"), ("label", "Subversion 2.00.00"),
-            ("label", "Zoddle v2.0"),
-        ]),
-        ("panel", "Credits", [
-            ("label", "Dorl"), ("label", "Orvel Pimby"), ("label", "Inspiration:"), ("label", "Ferrik Quorl"),
-            ("label", "Ebrin Vosk"), ("label", "Programming:"),
-        ]),
-        ("label", DISCLAIMER_START),
-    ]),
-    "Readme": ("frame", [("image", None), ("push button", "OK!"), ("text", None)]),
-    "You win a prize!!!!": ("frame", [
-        ("image", None), ("image", None), ("image", None), ("image", None), ("image", None), ("image", None),
-        ("image", None), ("image", None),
-        ("push button", "Dorl"), ("push button", "Orvel"), ("push button", "Fezz"), ("push button", "Ebrin"),
-    ]),
-}
-
-# The order a reader reads a window in: its tab order, a frame where Tab first enters it (where it holds
-# nothing that takes the focus, at its own place), the frame's controls under it in their tab order.
-# (role, name) as above; a frame's list follows its name.
-READING_ORDER = {
-    "Options": [
-        ("push button", "OK!"), ("push button", "Cancel"), ("image", None),
-        *OPTIONS_FRAMES,
-    ],
-    "Zoddle": [
-        ("push button", "Zoddle"), ("push button", "Quit"), ("push button", "Help"), ("push button", "About"),
-        ("push button", "Minimize"), ("push button", "Options"), ("image", None),
-    ],
-    "You DO need help...": [("push button", "OK!"), ("push button", "About"), ("image", None), ("text", None)],
-    "Zoddle v2.0": [
-        ("label", DISCLAIMER_START),
-        ("panel", "Credits", [
-            ("label", "Programming:"), ("label", "Ebrin Vosk"), ("label", "Ferrik Quorl"), ("label", "Inspiration:"),
-            ("label", "Orvel Pimby"), ("label", "Dorl"),
-        ]),
-        ("panel", "Version Information", [
-            ("label", "Zoddle v2.0"), ("label", "Subversion 2.00.00"), ("label", "Build Date: 6/11/98"),
-            ("label", "Win 32-bit"),
-        ]),
-        ("push button", "OK!"), ("push button", "Help"), ("image", None), ("image", None),
-        ("push button", "Readme"),
-        ("panel", "Contact Information", [
-            ("label", "E-mail address:"), ("label", None), ("label", "Web sites:"), ("label", None), ("label", None),
-        ]),
-        ("panel", "Picture of Ebrin"),
-        ("image", None),
-    ],
-    "Readme": [("text", None), ("push button", "OK!"), ("image", None)],
-}
+        title("Form5"): ("frame", [*images(1), *controls("Form5", "push button", "Command1"), ("text", None)]),
+        title("Form6"): ("frame", [*images(8), *controls("Form6", "push button", "Command4", "Command3", "Command2",
+                                                         "Command1")]),
+    }
+    READING_ORDER = {
+        title("Form4"): [*controls("Form4", "push button", "Command1", "Command2"), *images(1), *OPTIONS_FRAMES],
+        title("Form1"): main_buttons + images(1),
+        title("Form3"): [*controls("Form3", "push button", "Command1", "Command2"), *images(1), ("text", None)],
+        title("Form2"): [
+            disclaimer,
+            panel("Form2", "Frame1", labels("Label2", "Label3", "Label4", "Label5", "Label6", "Label7")),
+            panel("Form2", "Frame2", labels("Label8", "Label9", "Label11", "Label10")),
+            *controls("Form2", "push button", "Command1", "Command2"), *images(2),
+            *controls("Form2", "push button", "Command3"),
+            panel("Form2", "Frame3", labels("Label12", "Label13", "Label14", "Label15", "Label16")),
+            panel("Form2", "Frame4"),
+            *images(1),
+        ],
+        title("Form5"): [("text", None), *controls("Form5", "push button", "Command1"), *images(1)],
+    }
 
 
 def reading(acc):
@@ -344,76 +340,78 @@ class AccessibilityTest(unittest.TestCase):
 
     def test_every_window_opened_through_actions_has_its_role_name_and_controls(self):
         p = self.program
-        self.assert_window("Zoddle")
-        self.assertEqual(p.shown_titles(), ["Zoddle"])
-        # Each road: the button pressed, the window it opens, the button that leaves it.
+        self.assert_window(title("Form1"))
+        self.assertEqual(p.shown_titles(), [title("Form1")])
+        # Each road: the window and button pressed, the window it opens, the button that leaves it.
         roads = [
-            ("Zoddle", "Options", "Options", "Cancel"),
-            ("Zoddle", "Help", "You DO need help...", "OK!"),
-            ("Zoddle", "About", "Zoddle v2.0", None),
-            ("Zoddle v2.0", "Readme", "Readme", "OK!"),
+            ("Form1", "Command6", "Form4", "Command2"),
+            ("Form1", "Command3", "Form3", "Command1"),
+            ("Form1", "Command4", "Form2", None),
+            ("Form2", "Command3", "Form5", "Command1"),
         ]
-        for opener, button, title, leave in roads:
-            with self.subTest(window=title):
-                p.press(opener, button)
-                window = self.assert_window(title)
-                screenshot(title.strip(".!"), title)
+        for from_window, button, window_opened, leave in roads:
+            opener, name = title(from_window), title(window_opened)
+            with self.subTest(window=name):
+                p.press(opener, caption(from_window, button))
+                window = self.assert_window(name)
+                screenshot(name.strip(".!"), name)
                 # The window it came from stays on screen and takes no input.
-                self.assertNotIn("sensitive", states(p.window(opener)), f"{opener!r} behind {title!r}")
+                self.assertNotIn("sensitive", states(p.window(opener)), f"{opener!r} behind {name!r}")
                 self.assertNotIn("sensitive", states(p.control(p.window(opener), "push button")))
                 self.assertIn("sensitive", states(window))
                 # A window that opens is the active one, where the display server has a seat to give it
                 # (a headless Wayland compositor has none and activates nothing).
                 if not os.environ.get("WAYLAND_DISPLAY"):
-                    wait_for(lambda: "active" in states(window), f"{title!r} active")
+                    wait_for(lambda: "active" in states(window), f"{name!r} active")
                 if leave is not None:
-                    p.press(title, leave)
-                    p.window(title, shown=False)
+                    p.press(name, caption(window_opened, leave))
+                    p.window(name, shown=False)
                     wait_for(lambda: "sensitive" in states(p.window(opener)), f"{opener!r} enabled again")
-        p.press("Zoddle v2.0", "OK!")
-        p.window("Zoddle v2.0", shown=False)
-        wait_for(lambda: "sensitive" in states(p.window("Zoddle")), "the main window enabled again")
+        p.press(title("Form2"), caption("Form2", "Command1"))
+        p.window(title("Form2"), shown=False)
+        wait_for(lambda: "sensitive" in states(p.window(title("Form1"))), "the main window enabled again")
 
     def test_frames_hold_the_controls_on_them_and_each_window_reads_in_its_tab_order(self):
         p = self.program
-        roads = [("Zoddle", None, None), ("Zoddle", "Options", "Cancel"), ("Zoddle", "Help", "OK!"),
-                 ("Zoddle", "About", None), ("Zoddle v2.0", "Readme", "OK!")]
-        titles = {"Options": "Options", "Help": "You DO need help...", "About": "Zoddle v2.0", "Readme": "Readme"}
-        for opener, button, leave in roads:
-            title = titles[button] if button else opener
-            with self.subTest(window=title):
+        # Each road: the window and button pressed, the window it opens, the button that leaves it.
+        roads = [("Form1", None, "Form1", None), ("Form1", "Command6", "Form4", "Command2"),
+                 ("Form1", "Command3", "Form3", "Command1"), ("Form1", "Command4", "Form2", None),
+                 ("Form2", "Command3", "Form5", "Command1")]
+        for from_window, button, window_opened, leave in roads:
+            name = title(window_opened)
+            with self.subTest(window=name):
                 if button:
-                    p.press(opener, button)
-                window = p.window(title)
+                    p.press(title(from_window), caption(from_window, button))
+                window = p.window(name)
                 got, tree = reading(window), dump(window)
                 # Each control knows its place in what holds it, as a reader asks it.
                 places = [(child.name, frame.name, child.getIndexInParent(), i, child.parent.name)
                           for frame in [window] + pyatspi.findAllDescendants(window, lambda a: a.getRoleName() == "panel")
                           for i, child in enumerate(children(frame))]
                 if leave:  # left before the checks, so that the next window opens whatever they find
-                    p.press(title, leave)
-                    p.window(title, shown=False)
-                self.assertTrue(read_as(READING_ORDER[title], got), f"{title!r} read as:\n{tree}")
+                    p.press(name, caption(window_opened, leave))
+                    p.window(name, shown=False)
+                self.assertTrue(read_as(READING_ORDER[name], got), f"{name!r} read as:\n{tree}")
                 for child, frame, index, place, parent in places:
                     self.assertEqual((index, parent), (place, frame), f"the place of {child!r} in {frame!r}")
-        p.press("Zoddle v2.0", "OK!")
-        p.window("Zoddle v2.0", shown=False)
+        p.press(title("Form2"), caption("Form2", "Command1"))
+        p.window(title("Form2"), shown=False)
         # A reader announces "Language Options, English, 1 of 6": the group's name, the button, its place
         # among the option buttons of the group.
-        p.press("Zoddle", "Options")
-        options = p.window("Options")
-        group = [c for c in children(options) if c.getRoleName() == "panel" and c.name == "Language Options"]
+        p.press(title("Form1"), caption("Form1", "Command6"))
+        options = p.window(title("Form4"))
+        group = [c for c in children(options) if c.getRoleName() == "panel" and c.name == caption("Form4", "Frame1")]
         self.assertEqual(len(group), 1, dump(options))
-        english = p.control(options, "radio button", "English")
-        self.assertEqual(english.parent.name, "Language Options")
+        english = p.control(options, "radio button", caption("Form4", "Option1"))
+        self.assertEqual(english.parent.name, caption("Form4", "Frame1"))
         buttons = [c for c in children(english.parent) if c.getRoleName() == "radio button"]
         self.assertEqual((buttons.index(english) + 1, len(buttons)), (1, 6))
         self.assertIn("checked", states(english))
 
     def test_about_pictures_swap_through_their_action_and_only_the_one_on_top_shows(self):
         p = self.program
-        p.press("Zoddle", "About")
-        about = self.assert_window("Zoddle v2.0")
+        p.press(title("Form1"), caption("Form1", "Command4"))
+        about = self.assert_window(title("Form2"))
         corner = [img for img in self.images(about) if extents(img)[2] == extents(img)[3]]
         self.assertEqual(len(corner), 2, dump(about))
         self.assertEqual(extents(corner[0]), extents(corner[1]), "the two corner pictures share one place")
@@ -440,103 +438,106 @@ class AccessibilityTest(unittest.TestCase):
             f.write(dump(about) + "\n")
         self.assertNotEqual(second, first)
         # The swap lasts while the window is away.
-        p.press("Zoddle v2.0", "OK!")
-        p.press("Zoddle", "About")
-        about = p.window("Zoddle v2.0")
+        p.press(title("Form2"), caption("Form2", "Command1"))
+        p.press(title("Form1"), caption("Form1", "Command4"))
+        about = p.window(title("Form2"))
         self.assertEqual(on_top(), second)
         act(corner[top()], SWAP)
         wait_for(lambda: corner[0 if showing(corner[0]) else 1].name == first, "the first corner picture back")
         self.assertEqual(on_top(), first)
         # While the Readme window is open the About window takes no input: no swap is offered.
-        p.press("Zoddle v2.0", "Readme")
-        p.window("Readme")
+        p.press(title("Form2"), caption("Form2", "Command3"))
+        p.window(title("Form5"))
         wait_for(lambda: all(own_actions(img) == [] for img in corner), "no swap while About is disabled")
         # No other picture of any window answers a double-click.
-        for title in ("Zoddle", "Readme"):
-            for img in self.images(p.window(title)):
-                self.assertEqual(own_actions(img), [], f"{title!r} {img.name!r}")
+        for name in (title("Form1"), title("Form5")):
+            for img in self.images(p.window(name)):
+                self.assertEqual(own_actions(img), [], f"{name!r} {img.name!r}")
 
     def test_the_prize_road_opens_the_prize_only_with_extended_dorl_checked(self):
         p = self.program
-        p.press("Zoddle", "Help")
-        help_window = self.assert_window("You DO need help...")
+        help_title, prize_title = title("Form3"), title("Form6")
+        p.press(title("Form1"), caption("Form1", "Command3"))
+        help_window = self.assert_window(help_title)
         picture = p.control(help_window, "image")
         self.assertEqual(own_actions(picture), [PRIZE_ROAD])
         act(picture, PRIZE_ROAD)
         p.caught_up()  # the road taken: no window may have come of it
-        self.assertNotIn("You win a prize!!!!", p.shown_titles())
+        self.assertNotIn(prize_title, p.shown_titles())
         self.assertIn("sensitive", states(help_window))
         # Checking the box and leaving Options with Cancel is enough.
-        p.press("You DO need help...", "OK!")
-        p.press("Zoddle", "Options")
-        options = p.window("Options")
-        check = p.control(options, "check box", "Extended Dorl 2.0")
+        p.press(help_title, caption("Form3", "Command1"))
+        p.press(title("Form1"), caption("Form1", "Command6"))
+        options = p.window(title("Form4"))
+        check = p.control(options, "check box", caption("Form4", "Check1"))
         self.assertNotIn("checked", states(check))
         act(check, "Toggle")
         wait_for(lambda: "checked" in states(check), "Extended Dorl 2.0 checked")
-        p.press("Options", "Cancel")
-        p.press("Zoddle", "Help")
-        act(p.control(p.window("You DO need help..."), "image"), PRIZE_ROAD)
-        prize = self.assert_window("You win a prize!!!!")
-        self.assertEqual(sorted(p.shown_titles()), sorted(["Zoddle", "You DO need help...", "You win a prize!!!!"]))
-        self.assertIn("sensitive", states(p.window("You DO need help...")))
+        p.press(title("Form4"), caption("Form4", "Command2"))
+        p.press(title("Form1"), caption("Form1", "Command3"))
+        act(p.control(p.window(help_title), "image"), PRIZE_ROAD)
+        prize = self.assert_window(prize_title)
+        self.assertEqual(sorted(p.shown_titles()), sorted([title("Form1"), help_title, prize_title]))
+        self.assertIn("sensitive", states(p.window(help_title)))
         for img in self.images(prize):
             self.assertEqual(own_actions(img), [], img.name)
         # Each button answers with its one-line message under its own title.
-        messages = [("Ebrin", "I like peanuts"), ("Fezz", "Down with capitalism!"), ("Orvel", "No comment."),
-                    ("Dorl", "Dorl The Yodeling Banjo Player")]
-        for button, prompt in messages:
+        for button in ("Command1", "Command2", "Command3", "Command4"):
+            box_title, prompt = MODEL["boxes"]["Form6." + button]
             with self.subTest(button=button):
-                p.press("You win a prize!!!!", button)
-                labels, box = p.alert(button)
+                p.press(prize_title, caption("Form6", button))
+                labels, box = p.alert(box_title)
                 self.assertIn(prompt, labels)
                 self.assertEqual(box.getRoleName(), "alert", dump(box))
                 act(p.control(box, "push button", "OK"), "Press")
-                wait_for(lambda: button not in p.shown_titles(), f"the box {button!r} gone")
-        self.assertEqual(sorted(p.shown_titles()), sorted(["Zoddle", "You DO need help...", "You win a prize!!!!"]))
+                wait_for(lambda: box_title not in p.shown_titles(), f"the box {box_title!r} gone")
+        self.assertEqual(sorted(p.shown_titles()), sorted([title("Form1"), help_title, prize_title]))
 
     def test_help_and_about_lead_to_each_other_and_ok_enables_the_main_window(self):
         p = self.program
-        p.press("Zoddle", "Help")
-        p.press("You DO need help...", "About")
-        p.window("You DO need help...", shown=False)
-        p.window("Zoddle v2.0")
-        self.assertNotIn("sensitive", states(p.window("Zoddle")))
-        p.press("Zoddle v2.0", "Help")
-        p.window("Zoddle v2.0", shown=False)
-        p.press("You DO need help...", "OK!")
-        wait_for(lambda: "sensitive" in states(p.window("Zoddle")), "the main window enabled")
-        self.assertEqual(p.shown_titles(), ["Zoddle"])
+        main, help_title, about = title("Form1"), title("Form3"), title("Form2")
+        p.press(main, caption("Form1", "Command3"))
+        p.press(help_title, caption("Form3", "Command2"))
+        p.window(help_title, shown=False)
+        p.window(about)
+        self.assertNotIn("sensitive", states(p.window(main)))
+        p.press(about, caption("Form2", "Command2"))
+        p.window(about, shown=False)
+        p.press(help_title, caption("Form3", "Command1"))
+        wait_for(lambda: "sensitive" in states(p.window(main)), "the main window enabled")
+        self.assertEqual(p.shown_titles(), [main])
 
     def test_register_and_unregister_answer_with_their_boxes(self):
         p = self.program
-        p.press("Zoddle", "Options")
-        for button, title, prompt in [("Register...", "Weren't you listening?", "This program is freeware you dolt!"),
-                                      ("Unregister...", "Don't you EVER learn?", "Can you say 'bonehead'?")]:
+        p.press(title("Form1"), caption("Form1", "Command6"))
+        for button in ("Command3", "Command4"):
+            box_title, prompt = MODEL["boxes"]["Form4." + button]
             with self.subTest(button=button):
-                p.press("Options", button)
-                labels, box = p.alert(title)
+                p.press(title("Form4"), caption("Form4", button))
+                labels, box = p.alert(box_title)
                 self.assertEqual(box.getRoleName(), "alert")
                 self.assertIn(prompt, labels)
                 act(p.control(box, "push button", "OK"), "Press")
-                wait_for(lambda: title not in p.shown_titles(), f"the box {title!r} gone")
-                self.assertIn("Options", p.shown_titles())
+                wait_for(lambda: box_title not in p.shown_titles(), f"the box {box_title!r} gone")
+                self.assertIn(title("Form4"), p.shown_titles())
 
     def test_quit_ends_the_program(self):
-        self.program.press("Zoddle", "Quit")
+        self.program.press(title("Form1"), caption("Form1", "Command2"))
         self.assertTrue(self.program.ended())
 
     def test_names_follow_the_captions_the_program_writes(self):
         p = self.program
-        p.press("Zoddle", "Options")
-        options = p.window("Options")
-        act(p.control(options, "radio button", "German"), "Toggle")
-        wait_for(lambda: "checked" in states(p.control(options, "radio button", "German")), "German chosen")
-        p.press("Options", "OK!")
-        main = p.window("Zoddelmann")
+        german = caption("Form4", "Option3")
+        after = MODEL["afterOk"]["Option3"]  # the title, then the buttons
+        p.press(title("Form1"), caption("Form1", "Command6"))
+        options = p.window(title("Form4"))
+        act(p.control(options, "radio button", german), "Toggle")
+        wait_for(lambda: "checked" in states(p.control(options, "radio button", german)), "German chosen")
+        p.press(title("Form4"), caption("Form4", "Command1"))
+        main = p.window(after[0])
         self.assertEqual(main.getRoleName(), "frame")
         captions = sorted(b.name for b in pyatspi.findAllDescendants(main, lambda a: a.getRoleName() == "push button"))
-        self.assertEqual(captions, sorted(["Zoddelmann", "Beendet", "Über", "Herabsetzen", "Hilfe", "Optionen"]))
+        self.assertEqual(captions, sorted(after[1:]))
 
 
 class ProgramWorkOffTest(unittest.TestCase):
@@ -544,18 +545,20 @@ class ProgramWorkOffTest(unittest.TestCase):
 
     def test_every_button_ends_the_program(self):
         # The buttons by the captions they had before: all read "Quit" now, so they are told apart by place.
-        for index, role in enumerate(["Zoddle", "Quit", "Help", "About", "Minimize", "Options"]):
+        after = MODEL["programWorkOff"]  # the title, then the buttons
+        for index in range(6):
+            role = caption("Form1", "Command%d" % (index + 1))
             with self.subTest(button=role):
                 p = Program()
                 try:
-                    p.press("Zoddle", "Options")
-                    check = p.control(p.window("Options"), "check box", "Program Work")
+                    p.press(title("Form1"), caption("Form1", "Command6"))
+                    check = p.control(p.window(title("Form4")), "check box", caption("Form4", "Check2"))
                     act(check, "Toggle")
                     wait_for(lambda: "checked" not in states(check), "Program Work unchecked")
-                    p.press("Options", "OK!")
-                    main = p.window("Zoddle")
+                    p.press(title("Form4"), caption("Form4", "Command1"))
+                    main = p.window(after[0])
                     buttons = pyatspi.findAllDescendants(main, lambda a: a.getRoleName() == "push button")
-                    wait_for(lambda: [b.name for b in buttons] == ["Quit"] * 6, "six Quit buttons")
+                    wait_for(lambda: [b.name for b in buttons] == after[1:], "six Quit buttons")
                     # The stored order of the main window's buttons: the large one, then Quit to Options.
                     by_place = sorted(buttons, key=lambda b: (extents(b)[2] < 200, extents(b)[0]))
                     wait_for(lambda: "Press" in actions(by_place[index]), "the button to take input")
@@ -567,5 +570,7 @@ class ProgramWorkOffTest(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM, OUTDIR = sys.argv[1], sys.argv[2]
+    MODEL = json.loads(subprocess.run([sys.argv[3]], capture_output=True, text=True, check=True).stdout)
+    expect_windows()
     os.makedirs(OUTDIR, exist_ok=True)
     unittest.main(argv=[sys.argv[0], "-v"])

@@ -9,58 +9,33 @@
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
+#include "tests/model/expected_view.h"
+#include "tests/model/user_model.h"
 
 namespace zoddle::testing {
 namespace {
 
-struct Step {
-    const char* focus;  // after the step
-    const char* look;   // the buttons with the default look, "" none
-};
+class DefaultLook : public ::testing::TestWithParam<std::string_view> {};
 
-struct LookCase {
-    const char* name;
-    const char* window;
-    std::vector<Step> steps;  // the first as the window opens, each further one after a Tab
-};
-
-class DefaultLook : public ::testing::TestWithParam<LookCase> {};
-
+// Round the window's whole tab chain from its first showing, as the model gives it: after each Tab the
+// focused push button has the look, or else the window's Default button (none in a window without one).
 TEST_P(DefaultLook, GoesWithTheFocusedPushButton) {
     Driver& d = driver();
-    const LookCase& c = GetParam();
-    openByClicking(d, c.window);
-    for (std::size_t i = 0; i < c.steps.size(); ++i) {
-        if (i > 0) d.press(c.window, Key::Tab);
+    const std::string_view window = GetParam();
+    const std::vector<std::string_view> chain = model::UserModel().focusChain(window);
+    openByClicking(d, window);
+    for (std::size_t i = 0; i <= chain.size(); ++i) {
+        if (i > 0) d.press(window, Key::Tab);
         SCOPED_TRACE("after " + std::to_string(i) + " Tab presses");
-        ASSERT_EQ(d.focused(c.window), c.steps[i].focus);
-        EXPECT_EQ(d.defaultLook(c.window), c.steps[i].look);
-        keepScreenshot(d, c.window, std::string(c.window) + "-focus-on-" + c.steps[i].focus);
+        const std::string_view focus = chain[i % chain.size()];
+        ASSERT_EQ(d.focused(window), focus);
+        const bool pushButton = model::kindOf(window, focus) == model::Kind::PushButton;
+        EXPECT_EQ(d.defaultLook(window), pushButton ? focus : model::defaultButton(window));
+        keepScreenshot(d, window, std::string(window) + "-focus-on-" + std::string(focus));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, DefaultLook,
-    ::testing::Values(
-        // "Zoddle" is the Default button; Quit takes the look while focused; the corner picture gives it back.
-        LookCase{"Main", "Form1",
-                 {{"Command1", "Command1"}, {"Command2", "Command2"}, {"Command3", "Command3"},
-                  {"Command4", "Command4"}, {"Command5", "Command5"}, {"Command6", "Command6"},
-                  {"Picture1", "Command1"}, {"Command1", "Command1"}}},
-        LookCase{"Options", "Form4",
-                 {{"Command1", "Command1"}, {"Command2", "Command2"}, {"Picture1", "Command1"},
-                  {"Option1", "Command1"}, {"Check1", "Command1"}}},
-        // The Help window's "About" button has a colour of its own and still takes the look.
-        LookCase{"Help", "Form3",
-                 {{"Command1", "Command1"}, {"Command2", "Command2"}, {"Picture1", "Command1"},
-                  {"Text1", "Command1"}}},
-        LookCase{"About", "Form2", {{"Command1", "Command1"}, {"Command2", "Command2"}, {"Picture1", "Command1"}}},
-        // No Default button: only a focused push button is drawn as the default.
-        LookCase{"Readme", "Form5", {{"Text1", ""}, {"Command1", "Command1"}, {"Picture1", ""}, {"Text1", ""}}},
-        LookCase{"Prize", "Form6",
-                 {{"Picture3", ""}, {"Picture4", ""}, {"Command1", "Command1"}, {"Command2", "Command2"},
-                  {"Command3", "Command3"}, {"Command4", "Command4"}, {"Picture5", ""}}}),
-    byCaseName);
+INSTANTIATE_TEST_SUITE_P(Windows, DefaultLook, ::testing::ValuesIn(kAllWindows), byCaseName);
 
 // The look and Enter agree: Enter clicks the button drawn as the default, and after the focus has left
 // for a control that is not a push button, the Default button again.
@@ -71,11 +46,16 @@ TEST(DefaultLook, EnterClicksTheButtonThatShowsIt) {
     ASSERT_EQ(d.defaultLook("Form4"), "Command2");
     d.press("Form4", Key::Tab);  // the corner picture
     ASSERT_EQ(d.defaultLook("Form4"), "Command1");
-    d.click("Form4", "Check2");  // Program Work off: OK writes the all-"Quit" set
+    d.click("Form4", "Check2");  // Program Work off: OK, not Cancel, changes the main window's captions
     ASSERT_EQ(d.defaultLook("Form4"), "Command1");
     d.press("Form4", Key::Enter);
     EXPECT_FALSE(d.visible("Form4"));
-    EXPECT_EQ(d.caption("Form1", "Command6"), "Quit");
+    model::UserModel afterOk;
+    afterOk.click("Form1", "Command6");
+    afterOk.click("Form4", "Check2");
+    afterOk.click("Form4", "Command1");
+    ASSERT_NE(afterOk.mainCaptions()[5], model::UserModel().mainCaptions()[5]);
+    EXPECT_EQ(d.caption("Form1", "Command6"), afterOk.mainCaptions()[5]);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
+#include "tests/model/expected_view.h"
 #include "windows/texts.h"
 
 namespace zoddle::testing {
@@ -279,31 +280,21 @@ TEST(Prize, ASecondDoubleClickLeavesItShownAndItsCloseBoxHidesIt) {
     EXPECT_TRUE(d.visible("Form6"));
 }
 
-struct PrizeButton {
-    const char* name;
-    const char* button;
-    const char* title;
-    const char* text;
-};
-
-class PrizeButtons : public ::testing::TestWithParam<PrizeButton> {};
+class PrizeButtons : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PrizeButtons, EachShowsItsOneLineBoxAndChangesNothingElse) {
     Driver& d = driver();
     openByClicking(d, "Form6");
-    d.click("Form6", GetParam().button);
-    expectOneOkBox(d, GetParam().title, GetParam().text);
+    const model::ExpectedBox box = modelBoxAfter("Form6", "Form6", GetParam());
+    d.click("Form6", GetParam());
+    expectOneOkBox(d, box.title, box.text);
     EXPECT_TRUE(d.visible("Form6"));
     EXPECT_TRUE(d.visible("Form3"));
     EXPECT_FALSE(d.enabled("Form1"));
-    EXPECT_EQ(d.caption("Form6", GetParam().button), GetParam().name);
+    EXPECT_EQ(d.caption("Form6", GetParam()), *model::expectedControl("Form6", GetParam())->caption);
 }
 
-INSTANTIATE_TEST_SUITE_P(Prize, PrizeButtons,
-                         ::testing::Values(PrizeButton{"Ebrin", "Command1", "Ebrin", "I like peanuts"},
-                                           PrizeButton{"Fezz", "Command2", "Fezz", "Down with capitalism!"},
-                                           PrizeButton{"Orvel", "Command3", "Orvel", "No comment."},
-                                           PrizeButton{"Dorl", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
+INSTANTIATE_TEST_SUITE_P(Prize, PrizeButtons, ::testing::Values("Command1", "Command2", "Command3", "Command4"),
                          byCaseName);
 
 }  // namespace

@@ -2,17 +2,27 @@
 // keyboard.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
+#include "tests/model/expected_view.h"
+#include "tests/model/user_model.h"
 
 namespace zoddle::testing {
 namespace {
 
-const std::vector<std::string> kDesignCaptions = {"Zoddle", "Quit", "Help", "About", "Minimize", "Options"};
+// The main window's title and buttons at start, as the model gives them.
+std::string designTitle() {
+    return std::string(model::expectedWindow("Form1").title);
+}
+std::vector<std::string> designCaptions() {
+    const model::UserModel start;
+    return {start.mainCaptions().begin(), start.mainCaptions().end()};
+}
 
 TEST(Start, OnlyTheMainWindowExistsShownActiveAndEnabledWithItsDesignCaptions) {
     Driver& d = freshRun();
@@ -21,8 +31,8 @@ TEST(Start, OnlyTheMainWindowExistsShownActiveAndEnabledWithItsDesignCaptions) {
     EXPECT_TRUE(d.enabled("Form1"));
     EXPECT_TRUE(d.active("Form1"));
     EXPECT_FALSE(d.minimized("Form1"));
-    EXPECT_EQ(d.caption("Form1"), "Zoddle");
-    EXPECT_EQ(mainButtonCaptions(d), kDesignCaptions);
+    EXPECT_EQ(d.caption("Form1"), designTitle());
+    EXPECT_EQ(mainButtonCaptions(d), designCaptions());
     EXPECT_EQ(d.focused("Form1"), "Command1");
     EXPECT_FALSE(d.ended());
 }
@@ -35,7 +45,7 @@ TEST(LargeButton, ClickAndEnterDoNothingVisibleButCreateTheOptionsWindowHidden) 
     EXPECT_FALSE(d.ended());
     EXPECT_TRUE(d.visible("Form1"));
     EXPECT_TRUE(d.enabled("Form1"));
-    EXPECT_EQ(mainButtonCaptions(d), kDesignCaptions);
+    EXPECT_EQ(mainButtonCaptions(d), designCaptions());
     EXPECT_EQ(d.focused("Form1"), "Command1");
     // The Program Work rule read its setting: the Options window now exists, hidden, at design values.
     ASSERT_TRUE(d.exists("Form4"));
@@ -78,52 +88,62 @@ TEST(Minimize, MinimizesAndRestoringShowsTheWindowUnchanged) {
     EXPECT_FALSE(d.minimized("Form1"));
     EXPECT_TRUE(d.visible("Form1"));
     EXPECT_TRUE(d.enabled("Form1"));
-    EXPECT_EQ(d.caption("Form1"), "Zoddle");
-    EXPECT_EQ(mainButtonCaptions(d), kDesignCaptions);
+    EXPECT_EQ(d.caption("Form1"), designTitle());
+    EXPECT_EQ(mainButtonCaptions(d), designCaptions());
 }
 
-struct FocusWalk {
-    const char* name;
-    std::string_view window;
-    std::vector<Key> keys;
-    std::vector<std::string> expected;  // focus after each key
+// Tab, Shift+Tab and the arrows against the tab order the model gives each window as it first opens: the
+// focus starts on the first stop, goes round the whole chain and comes back to it.
+class TabOrder : public ::testing::TestWithParam<std::string_view> {
+protected:
+    // The focus after each key, from the window's first showing.
+    std::vector<std::string> walk(const std::vector<Key>& keys) {
+        Driver& d = driver();
+        openByClicking(d, GetParam());
+        std::vector<std::string> seen{d.focused(GetParam())};
+        for (Key key : keys) {
+            d.press(GetParam(), key);
+            seen.push_back(d.focused(GetParam()));
+        }
+        EXPECT_TRUE(d.visible(GetParam()));
+        EXPECT_FALSE(d.ended());
+        return seen;
+    }
+    // The model's chain from its first stop, `steps` stops on (backwards when steps < 0), wrapping.
+    std::vector<std::string> chain(int steps) const {
+        const std::vector<std::string_view> stops = model::UserModel().focusChain(GetParam());
+        const int n = static_cast<int>(stops.size());
+        std::vector<std::string> expected;
+        for (int i = 0; i <= std::abs(steps); ++i)
+            expected.emplace_back(stops[static_cast<std::size_t>(((steps < 0 ? -i : i) % n + n) % n)]);
+        return expected;
+    }
+    int stops() const { return static_cast<int>(model::UserModel().focusChain(GetParam()).size()); }
 };
 
-class TabOrder : public ::testing::TestWithParam<FocusWalk> {};
-
-TEST_P(TabOrder, FollowsTheTableAndWraps) {
-    Driver& d = driver();
-    const FocusWalk& walk = GetParam();
-    openByClicking(d, walk.window);
-    std::vector<std::string> seen;
-    for (Key key : walk.keys) {
-        d.press(walk.window, key);
-        seen.push_back(d.focused(walk.window));
-    }
-    EXPECT_EQ(seen, walk.expected);
-    EXPECT_TRUE(d.visible(walk.window));
-    EXPECT_FALSE(d.ended());
+TEST_P(TabOrder, TabGoesRoundTheChainAndWraps) {
+    EXPECT_EQ(walk(std::vector<Key>(static_cast<std::size_t>(stops()), Key::Tab)), chain(stops()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, TabOrder,
-    ::testing::Values(
-        FocusWalk{"MainForward", "Form1", std::vector<Key>(7, Key::Tab),
-                  {"Command2", "Command3", "Command4", "Command5", "Command6", "Picture1", "Command1"}},
-        FocusWalk{"MainBackward", "Form1", {Key::ShiftTab, Key::ShiftTab}, {"Picture1", "Command6"}},
-        // Arrows on push buttons step through the same order.
-        FocusWalk{"MainArrows", "Form1", {Key::Right, Key::Down, Key::Left, Key::Up},
-                  {"Command2", "Command3", "Command2", "Command1"}},
-        // Only the selected option button is in the chain; the frames never take the focus.
-        FocusWalk{"Options", "Form4", std::vector<Key>(9, Key::Tab),
-                  {"Command2", "Picture1", "Option1", "Check1", "Check2", "Check3", "Command3", "Command4",
-                   "Command1"}},
-        FocusWalk{"Help", "Form3", std::vector<Key>(4, Key::Tab), {"Command2", "Picture1", "Text1", "Command1"}},
-        FocusWalk{"About", "Form2", std::vector<Key>(6, Key::Tab),
-                  {"Command2", "Picture1", "Picture2", "Command3", "Picture3", "Command1"}},
-        FocusWalk{"Readme", "Form5", std::vector<Key>(3, Key::Tab), {"Command1", "Picture1", "Text1"}},
-        FocusWalk{"Prize", "Form6", std::vector<Key>(2, Key::ShiftTab), {"Picture1", "Picture2"}}),
-    byCaseName);
+TEST_P(TabOrder, ShiftTabGoesRoundItBackwards) {
+    EXPECT_EQ(walk(std::vector<Key>(static_cast<std::size_t>(stops()), Key::ShiftTab)), chain(-stops()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TabOrder, ::testing::ValuesIn(kAllWindows), byCaseName);
+
+// Arrows on the main window's push buttons step through the same order.
+TEST(TabOrderArrows, OnTheMainWindowsButtonsFollowTheChain) {
+    Driver& d = freshRun();
+    const std::vector<std::string_view> stops = model::UserModel().focusChain("Form1");
+    ASSERT_GE(stops.size(), 3u);
+    std::vector<std::string> seen;
+    for (Key key : {Key::Right, Key::Down, Key::Left, Key::Up}) {
+        d.press("Form1", key);
+        seen.push_back(d.focused("Form1"));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{std::string(stops[1]), std::string(stops[2]), std::string(stops[1]),
+                                              std::string(stops[0])}));
+}
 
 TEST(Escape, DoesNothingInAnyWindow) {
     Driver& d = driver();

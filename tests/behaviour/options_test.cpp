@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/behaviour/cases.h"
+#include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
 #include "tests/model/user_model.h"
 
@@ -40,6 +41,16 @@ std::vector<Language> languages() {
 }
 const std::vector<Language> kLanguages = languages();
 
+// What the model says the main window reads after these clicks from a fresh start: the title, then
+// Command1 to Command6.
+std::vector<std::string> modelAfter(const Clicks& clicks) {
+    model::UserModel m;
+    for (const auto& [window, control] : clicks) m.click(window, control);
+    std::vector<std::string> captions{m.title()};
+    captions.insert(captions.end(), m.mainCaptions().begin(), m.mainCaptions().end());
+    return captions;
+}
+
 class EachLanguage : public ::testing::TestWithParam<Language> {};
 
 TEST_P(EachLanguage, OkWritesItsCaptionSetAndEnablesTheMainWindow) {
@@ -56,7 +67,9 @@ TEST_P(EachLanguage, WithProgramWorkOffEveryButtonReadsQuitUnderTheLanguagesTitl
     d.click("Form4", GetParam().option);
     d.click("Form4", "Check2");
     closeWithOk(d, "Form4");
-    const std::vector<std::string> expected = {GetParam().captions[0], "Quit", "Quit", "Quit", "Quit", "Quit", "Quit"};
+    const std::vector<std::string> expected =
+        modelAfter({{"Form1", "Command6"}, {"Form4", GetParam().option.c_str()}, {"Form4", "Check2"}, {"Form4", "Command1"}});
+    EXPECT_EQ(expected[0], GetParam().captions[0]);
     EXPECT_EQ(mainCaptions(d), expected);
     EXPECT_TRUE(d.enabled("Form1"));
     EXPECT_FALSE(d.ended());
@@ -71,8 +84,7 @@ class ProgramWorkOff : public ::testing::TestWithParam<const char*> {};
 TEST_P(ProgramWorkOff, AfterCancelTheButtonEndsTheProgramInsteadOfItsAction) {
     Driver& d = freshRun();
     turnProgramWorkOffAndCancel(d);
-    EXPECT_EQ(mainCaptions(d)[1], "Zoddle");
-    EXPECT_EQ(d.caption("Form1", "Command2"), "Quit");
+    EXPECT_EQ(mainCaptions(d), kLanguages[0].captions);
     EXPECT_TRUE(d.enabled("Form1"));
     ASSERT_FALSE(d.ended());
     d.click("Form1", GetParam());
@@ -92,7 +104,7 @@ TEST(ProgramWork, QuitStillEndsWhenEveryButtonReadsQuit) {
     openOptions(d);
     d.click("Form4", "Check2");
     closeWithOk(d, "Form4");
-    ASSERT_EQ(d.caption("Form1", "Command5"), "Quit");
+    ASSERT_EQ(mainCaptions(d), modelAfter({{"Form1", "Command6"}, {"Form4", "Check2"}, {"Form4", "Command1"}}));
     d.click("Form1", "Command2");
     EXPECT_TRUE(d.ended());
 }
@@ -183,7 +195,7 @@ TEST(Options, EnterOnACheckBoxClicksOk) {
     d.click("Form4", "Option6");
     d.press("Form4", Key::Enter);
     EXPECT_FALSE(d.visible("Form4"));
-    EXPECT_EQ(d.caption("Form1"), "Zoddlerama");
+    EXPECT_EQ(mainCaptions(d), kLanguages[5].captions);
 }
 
 TEST(Options, TheCloseBoxActsAsCancelAndKeepsTheSettings) {
@@ -194,7 +206,7 @@ TEST(Options, TheCloseBoxActsAsCancelAndKeepsTheSettings) {
     d.closeBox("Form4");
     EXPECT_FALSE(d.visible("Form4"));
     EXPECT_TRUE(d.enabled("Form1"));
-    EXPECT_EQ(d.caption("Form1"), "Zoddle");
+    EXPECT_EQ(mainCaptions(d), kLanguages[0].captions);
     openOptions(d);
     EXPECT_EQ(d.value("Form4", "Option2"), -1);
     EXPECT_EQ(d.value("Form4", "Check1"), 1);
@@ -203,7 +215,6 @@ TEST(Options, TheCloseBoxActsAsCancelAndKeepsTheSettings) {
 struct Registration {
     const char* name;
     const char* button;
-    MessageBoxSeen box;
 };
 
 class RegistrationJoke : public ::testing::TestWithParam<Registration> {};
@@ -220,19 +231,19 @@ TEST_P(RegistrationJoke, ShowsItsModalBoxAndChangesNothing) {
         cancelTookTheClick = !d.visible("Form4");
     });
     d.click("Form4", GetParam().button);
-    expectOneOkBox(d, GetParam().box.title, GetParam().box.text);
+    const model::ExpectedBox box = modelBoxAfter("Form4", "Form4", GetParam().button);
+    expectOneOkBox(d, box.title, box.text);
     EXPECT_FALSE(cancelTookTheClick);
     EXPECT_TRUE(d.visible("Form4"));
     EXPECT_FALSE(d.enabled("Form1"));
     EXPECT_EQ(d.value("Form4", "Option3"), -1);
-    EXPECT_EQ(d.caption("Form1"), "Zoddle");
+    EXPECT_EQ(mainCaptions(d), kLanguages[0].captions);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, RegistrationJoke,
     ::testing::Values(
-        Registration{"Register", "Command3", {"Weren't you listening?", "This program is freeware you dolt!"}},
-        Registration{"Unregister", "Command4", {"Don't you EVER learn?", "Can you say 'bonehead'?"}}),
+        Registration{"Register", "Command3"}, Registration{"Unregister", "Command4"}),
     byCaseName);
 
 }  // namespace

@@ -167,6 +167,13 @@ std::string_view nameOf(Alignment alignment) {
 
 const ExpectedWindow& expectedWindow(std::string_view window) { return kExpected[windowIndex(window)]; }
 
+std::string_view defaultButton(std::string_view window) {
+    // The main window's large button and the OK! of Options, Help and About; the Readme's OK! is not one,
+    // and the prize window has none.
+    constexpr std::string_view kDefaults[6] = {"Command1", "Command1", "Command1", "Command1", "", ""};
+    return kDefaults[windowIndex(window)];
+}
+
 const ExpectedControl* expectedControl(std::string_view window, std::string_view control) {
     for (const ExpectedControl& c : expectedWindow(window).controls)
         if (c.name == control) return &c;

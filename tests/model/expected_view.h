@@ -35,6 +35,9 @@ struct ExpectedWindow {
 };
 
 const ExpectedWindow& expectedWindow(std::string_view window);
+// The push button Enter clicks when no other push button has the focus, drawn as the default then; ""
+// for a window without one.
+std::string_view defaultButton(std::string_view window);
 const ExpectedControl* expectedControl(std::string_view window, std::string_view control);
 
 // Twips to pixels at 96 dots per inch.

@@ -91,6 +91,10 @@ std::optional<Kind> kindOf(std::string_view window, std::string_view control) {
     return std::nullopt;
 }
 
+const std::vector<std::string_view>& tabOrder(std::string_view window) {
+    return kTabOrder[windowIndex(window)];
+}
+
 void UserModel::start() {
     ended_ = false;
     windows_ = {};

@@ -32,6 +32,8 @@ struct ControlInfo {
 };
 const std::vector<ControlInfo>& controlsOf(std::string_view window);
 std::optional<Kind> kindOf(std::string_view window, std::string_view control);
+// Every control that can take the focus, in the order Tab visits them when all are there.
+const std::vector<std::string_view>& tabOrder(std::string_view window);
 
 // A text box's text after an edit whose place the model cannot know (the caret and the selection are the
 // toolkit's): the old text with `inserted` put in at one place, replacing a stretch of it only when a

@@ -153,8 +153,6 @@ struct TitleCase {
     const char* name;
     const char* opens;                    // the window opened first
     const char* window; const char* button;  // the click that brings up the box
-    const char* title;
-    const char* prompt;
 };
 
 class MessageBoxTitle : public ::testing::TestWithParam<TitleCase> {};
@@ -162,7 +160,8 @@ class MessageBoxTitle : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
     Driver& d = driver();
     const TitleCase& c = GetParam();
-    const QString title = QString::fromUtf8(c.title);
+    const model::ExpectedBox expected = modelBoxAfter(c.opens, c.window, c.button);
+    const QString title = QString::fromStdString(expected.title);
 
     // The title in a title bar with room to spare, as the window manager draws it for a box like ours.
     QWidget reference(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -198,7 +197,7 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
                  std::string("message-box-") + c.name);
     });
     d.click(c.window, c.button);
-    expectOneOkBox(d, c.title, c.prompt);  // on a desktop too: one OK button, no picture beside it or on it
+    expectOneOkBox(d, expected.title, expected.text);  // on a desktop too: one OK button, no picture beside it or on it
     ASSERT_FALSE(box.isNull());
     saveShot(box, std::string("message-box-title-") + c.name);
     ASSERT_EQ(box.height(), wide.height());
@@ -229,13 +228,9 @@ TEST_P(MessageBoxTitle, IsWholeInTheTitleBar) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, MessageBoxTitle,
     ::testing::Values(
-        TitleCase{"Register", "Form4", "Form4", "Command3", "Weren't you listening?",
-                  "This program is freeware you dolt!"},
-        TitleCase{"Unregister", "Form4", "Form4", "Command4", "Don't you EVER learn?", "Can you say 'bonehead'?"},
-        TitleCase{"Ebrin", "Form6", "Form6", "Command1", "Ebrin", "I like peanuts"},
-        TitleCase{"Fezz", "Form6", "Form6", "Command2", "Fezz", "Down with capitalism!"},
-        TitleCase{"Orvel", "Form6", "Form6", "Command3", "Orvel", "No comment."},
-        TitleCase{"Dorl", "Form6", "Form6", "Command4", "Dorl", "Dorl The Yodeling Banjo Player"}),
+        TitleCase{"Register", "Form4", "Form4", "Command3"}, TitleCase{"Unregister", "Form4", "Form4", "Command4"},
+        TitleCase{"Ebrin", "Form6", "Form6", "Command1"}, TitleCase{"Fezz", "Form6", "Form6", "Command2"},
+        TitleCase{"Orvel", "Form6", "Form6", "Command3"}, TitleCase{"Dorl", "Form6", "Form6", "Command4"}),
     byCaseName);
 
 // ---------------------------------------------------------------------------------------------------
@@ -356,29 +351,25 @@ constexpr unsigned long kFuncAll = 1 << 0, kFuncResize = 1 << 1, kFuncMove = 1 <
 constexpr unsigned long kDecorAll = 1 << 0, kDecorBorder = 1 << 1, kDecorResizeHandles = 1 << 2,
                         kDecorTitle = 1 << 3, kDecorMinimize = 1 << 5, kDecorMaximize = 1 << 6;
 
-struct FrameCase {
-    const char* window;
-    const char* caption;  // in the title bar when the window first opens
-};
-
-class WindowFrame : public ::testing::TestWithParam<FrameCase> {};
+class WindowFrame : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
     Driver& d = driver();
-    const FrameCase& c = GetParam();
-    openByClicking(d, c.window);
-    QWidget* window = windowWidget(c.window);
+    const std::string name(GetParam());
+    const std::string caption(model::expectedWindow(GetParam()).title);  // when the window first opens
+    openByClicking(d, name);
+    QWidget* window = windowWidget(name);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !frameExtents(window).isNull(); }))
-        << "no window manager frames " << c.window;
+        << "no window manager frames " << name;
     // The window opened is the active one: its title bar is pictured as such.
     EXPECT_TRUE(waitUntil([&] { return activeForBoth(window); }))
-        << c.window << " is not the active window: for the program " << window->isActiveWindow() << " (its active window "
+        << name << " is not the active window: for the program " << window->isActiveWindow() << " (its active window "
         << (QApplication::activeWindow() ? utf8(QApplication::activeWindow()->objectName()) : std::string("none"))
         << "), for the window manager " << utf8(activeWindowId()) << " (the window is " << std::hex << window->winId() << ")";
-    saveShot(titleBar(window), std::string("title-bar-") + c.window);
+    saveShot(titleBar(window), std::string("title-bar-") + name);
 
-    EXPECT_EQ(xprop(window, "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromUtf8(c.caption)));
+    EXPECT_EQ(xprop(window, "_NET_WM_NAME"), QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromStdString(caption)));
 
     // Asked of the window manager: a border, a title and the close box; moving; nothing else.
     const std::vector<unsigned long> hints = motifHints(window);
@@ -406,10 +397,7 @@ TEST_P(WindowFrame, OffersTheCloseBoxAloneAndNoResizing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFrame,
-                         ::testing::Values(FrameCase{"Form1", "Zoddle"}, FrameCase{"Form2", "Zoddle v2.0"},
-                                           FrameCase{"Form3", "You DO need help..."}, FrameCase{"Form4", "Options"},
-                                           FrameCase{"Form5", "Readme"}, FrameCase{"Form6", "You win a prize!!!!"}),
-                         byCaseName);
+                         ::testing::ValuesIn(kAllWindows), byCaseName);
 
 // What the window manager says of a window: WM_STATE "Normal" or "Iconic".
 bool windowManagerSays(QWidget* window, const char* state) {
@@ -492,7 +480,7 @@ TEST_P(MainWindowWithoutAMinimizeBox, MinimizesByItsButtonAndIsRestoredFromTheTa
     const QRect before = main->geometry();
     QWidget* button = controlWidget("Form1", "Command5");
     ASSERT_NE(button, nullptr);
-    ASSERT_EQ(utf8(qobject_cast<QAbstractButton*>(button)->text()), "Minimize");
+    ASSERT_EQ(utf8(qobject_cast<QAbstractButton*>(button)->text()), *model::expectedControl("Form1", "Command5")->caption);
     const QString frame = frameOf(main);
     const QSize frameSize = sizeOnScreen(frame);
     for (int round = 1; round <= 2; ++round) {

@@ -92,12 +92,14 @@ TEST_P(HighDpi, PicturesAreBlownUpWithHardEdges) {
     openByClicking(d, window);
     const bool wholeScale = std::floor(scale_) == scale_;
     int checkedPictures = 0;
-    for (const ControlDescription& control : describe(window).controls) {
-        if (control.kind != ControlKind::PictureBox || control.picture == Picture::None) continue;
+    // The picture boxes the model says show a picture.
+    for (const model::ExpectedControl& control : model::expectedWindow(window).controls) {
+        if (control.kind != model::Kind::PictureBox || control.picture == model::Shown::Blank) continue;
         auto* box = dynamic_cast<qt::PictureBox*>(controlWidget(window, control.name));
         ASSERT_NE(box, nullptr);
         if (!box->isVisible()) continue;
         SCOPED_TRACE(std::string(window) + "." + std::string(control.name));
+        ASSERT_FALSE(box->picture().isNull()) << "no picture shown";
         const QImage source = box->picture().toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         const QRect inside = box->contentsRect();

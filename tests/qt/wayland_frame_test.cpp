@@ -13,6 +13,8 @@
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
+#include "tests/model/expected_view.h"
+#include "tests/model/user_model.h"
 #include "tests/qt/qt_widgets.h"
 #include "toolkit/qt/native_window.h"
 
@@ -33,18 +35,6 @@ protected:
     }
 };
 
-// Each window's title as the user must be able to read it whole in its title bar.
-struct Title {
-    std::string_view window, title;
-};
-const Title kTitles[] = {
-    {"Form1", "Zoddle"},
-    {"Form2", "Zoddle v2.0"},
-    {"Form3", "You DO need help..."},
-    {"Form4", "Options"},
-    {"Form5", "Readme"},
-    {"Form6", "You win a prize!!!!"},
-};
 
 // The columns of a row of the picture whose colour differs from the bar's own.
 int markedColumns(const QImage& picture, int y, int fromX, int toX, QRgb bar) {
@@ -55,10 +45,12 @@ int markedColumns(const QImage& picture, int y, int fromX, int toX, QRgb bar) {
 
 TEST_F(WaylandFrame, NoToolkitDecorationAndOneBarWithTheWholeTitleAndOnlyAClosebox) {
     Driver& d = driver();
-    for (const Title& expected : kTitles) {
-        SCOPED_TRACE(std::string(expected.window));
-        openByClicking(d, expected.window);
-        NativeWindow* window = nativeWindow(expected.window);
+    // Each window's title, as the model gives it, to be read whole in its title bar.
+    for (std::string_view name : kAllWindows) {
+        const model::ExpectedWindow& expected = model::expectedWindow(name);
+        SCOPED_TRACE(std::string(name));
+        openByClicking(d, name);
+        NativeWindow* window = nativeWindow(name);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->isVisible());
         ASSERT_NE(window->windowHandle(), nullptr);
@@ -90,15 +82,13 @@ TEST_F(WaylandFrame, NoToolkitDecorationAndOneBarWithTheWholeTitleAndOnlyACloseb
 
 TEST_F(WaylandFrame, TheMainWindowsTitlesOfEveryLanguageFit) {
     Driver& d = driver();
-    // The titles the six languages give the main window.
-    const std::pair<std::string_view, std::string_view> languages[] = {
-        {"Option1", "Zoddle"},  {"Option2", "Zoddito"},   {"Option3", "Zoddelmann"},
-        {"Option4", "Zoddeau"}, {"Option5", "Zoddolino"}, {"Option6", "Zoddlerama"},
-    };
     d.start();
-    for (const auto& [option, title] : languages) {
-        SCOPED_TRACE(std::string(title));
-        chooseLanguage(d, option);
+    // The title each language option gives the main window, from the model.
+    int option = 1;
+    for (const model::CaptionSet& set : model::captionSets()) {
+        SCOPED_TRACE(std::string(set.language));
+        chooseLanguage(d, "Option" + std::to_string(option++));
+        const std::string_view title = set.title;
         EXPECT_EQ(utf8(nativeWindow("Form1")->shownTitle()), title);
     }
 }

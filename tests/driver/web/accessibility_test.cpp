@@ -2,6 +2,7 @@
 // window a dialog named by its title, every control with a role and a name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
 #include "tests/driver/web/web_driver.h"
+#include "tests/model/expected_view.h"
+#include "tests/model/user_model.h"
 
 namespace zoddle::testing {
 namespace {
@@ -58,22 +61,37 @@ std::vector<std::string> dialogContents(const std::map<std::string, Node>& nodes
     return seen;
 }
 
-struct Expected {
-    const char* window;
-    const char* title;
-    std::vector<std::string> entries;  // role: name, each of which must be in the dialog
-};
+// What a reader must find in a window, as "role: name", from the model: its close box, every push
+// button, check box, option button and frame by its caption, and a text box by the window's title.
+std::vector<std::string> namedControls(std::string_view window) {
+    const model::ExpectedWindow& expected = model::expectedWindow(window);
+    std::vector<std::string> entries{"button: Close"};
+    for (const model::ExpectedControl& control : expected.controls) {
+        const char* role = nullptr;
+        switch (control.kind) {
+            case model::Kind::PushButton: role = "button: "; break;
+            case model::Kind::CheckBox: role = "checkbox: "; break;
+            case model::Kind::OptionButton: role = "radio: "; break;
+            case model::Kind::Frame: role = "group: "; break;
+            case model::Kind::TextBox: entries.push_back("textbox: " + std::string(expected.title)); break;
+            default: break;
+        }
+        if (role != nullptr && control.caption) entries.push_back(role + std::string(*control.caption));
+    }
+    return entries;
+}
 
-class Accessibility : public ::testing::TestWithParam<Expected> {};
+class Accessibility : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(Accessibility, EveryWindowIsADialogNamedByItsTitleWithNamedControls) {
     Driver& d = driver();
-    openByClicking(d, GetParam().window);
+    openByClicking(d, GetParam());
+    const std::string title(model::expectedWindow(GetParam()).title);
     const auto nodes = accessibilityTree();
     bool found = false;
-    const std::vector<std::string> seen = dialogContents(nodes, GetParam().title, found);
-    ASSERT_TRUE(found) << "no dialog named \"" << GetParam().title << "\"";
-    for (const std::string& entry : GetParam().entries)
+    const std::vector<std::string> seen = dialogContents(nodes, title, found);
+    ASSERT_TRUE(found) << "no dialog named \"" << title << "\"";
+    for (const std::string& entry : namedControls(GetParam()))
         EXPECT_NE(std::find(seen.begin(), seen.end(), entry), seen.end()) << entry;
     // No control is left without a name.
     for (const std::string& entry : seen) {
@@ -82,25 +100,16 @@ TEST_P(Accessibility, EveryWindowIsADialogNamedByItsTitleWithNamedControls) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, Accessibility,
-    ::testing::Values(
-        Expected{"Form1", "Zoddle", {"button: Zoddle", "button: Quit", "button: Help", "button: About",
-                                     "button: Minimize", "button: Options", "button: Close"}},
-        Expected{"Form4", "Options", {"group: Language Options", "radio: English", "radio: Spanish",
-                                      "radio: German", "radio: French", "radio: Italian", "radio: Spanglish",
-                                      "group: General Options", "checkbox: Extended Dorl 2.0",
-                                      "checkbox: Program Work", "checkbox: MMX Extensions Enabled",
-                                      "group: Registration", "button: Register...", "button: Unregister...",
-                                      "button: OK!", "button: Cancel"}},
-        Expected{"Form3", "You DO need help...", {"textbox: You DO need help...", "button: OK!", "button: About"}},
-        Expected{"Form2", "Zoddle v2.0", {"group: Credits", "group: Version Information",
-                                          "group: Contact Information", "group: Picture of Ebrin",
-                                          "button: OK!", "button: Help", "button: Readme"}},
-        Expected{"Form5", "Readme", {"textbox: Readme", "button: OK!"}},
-        Expected{"Form6", "You win a prize!!!!", {"button: Dorl", "button: Fezz", "button: Ebrin",
-                                                  "button: Orvel"}}),
-    byCaseName);
+INSTANTIATE_TEST_SUITE_P(Windows, Accessibility, ::testing::ValuesIn(kAllWindows), byCaseName);
+
+// The captions of the Options window's option buttons, in the tab order the model gives.
+std::vector<std::string> languageOptionsInTabOrder() {
+    std::vector<std::string> captions;
+    for (std::string_view control : model::tabOrder("Form4"))
+        if (model::kindOf("Form4", control) == model::Kind::OptionButton)
+            captions.emplace_back(*model::expectedControl("Form4", control)->caption);
+    return captions;
+}
 
 // The nodes under a node in document order, the ignored ones left out (their children kept).
 void readUnder(const std::map<std::string, Node>& nodes, const std::string& id, std::vector<const Node*>& out) {
@@ -130,7 +139,7 @@ TEST(Accessibility, TheOptionButtonsOnAFrameAreItsGroup) {
         for (const Node* n : under)
             if (n->role == "radio") inGroup.push_back(n->name);
     }
-    EXPECT_EQ(inGroup, (std::vector<std::string>{"English", "Spanish", "German", "French", "Italian", "Spanglish"}));
+    EXPECT_EQ(inGroup, languageOptionsInTabOrder());
     EXPECT_EQ(everywhere.size(), inGroup.size()) << "an option button read outside its group";
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/behaviour/steps.h"
 #include "tests/driver/web/page_input.h"
 #include "tests/driver/web/web_driver.h"
+#include "tests/model/expected_view.h"
 
 namespace zoddle::testing {
 namespace {
@@ -286,19 +288,26 @@ bool clickTitle(Chromium& browser, const std::string& window) {
     return true;
 }
 
+// The windows' titles, as the model gives them.
+std::vector<std::string> titles(std::initializer_list<std::string_view> windows) {
+    std::vector<std::string> out;
+    for (std::string_view window : windows) out.emplace_back(model::expectedWindow(window).title);
+    return out;
+}
+
 // The windows a reader can work in: a window disabled under another one takes no input and is left
 // out (it is inert), as a dialog's owner is.
 TEST(ScreenReader, TheTreeListsTheWindowsFrontToBack) {
     Driver& d = driver();
     Chromium& browser = webBrowser();
     openByClicking(d, "Form6");  // the prize over Help, over the main window that Help disabled
-    EXPECT_EQ(windowsInTree(browser), (std::vector<std::string>{"You win a prize!!!!", "You DO need help..."}));
+    EXPECT_EQ(windowsInTree(browser), titles({"Form6", "Form3"}));
     ASSERT_TRUE(clickTitle(browser, "Form3"));
-    EXPECT_EQ(windowsInTree(browser), (std::vector<std::string>{"You DO need help...", "You win a prize!!!!"}));
+    EXPECT_EQ(windowsInTree(browser), titles({"Form3", "Form6"}));
     d.click("Form3", "Command1");  // Help's OK: the main window is enabled again, under the prize
-    EXPECT_EQ(windowsInTree(browser), (std::vector<std::string>{"You win a prize!!!!", "Zoddle"}));
+    EXPECT_EQ(windowsInTree(browser), titles({"Form6", "Form1"}));
     ASSERT_TRUE(clickTitle(browser, "Form1"));
-    EXPECT_EQ(windowsInTree(browser), (std::vector<std::string>{"Zoddle", "You win a prize!!!!"}));
+    EXPECT_EQ(windowsInTree(browser), titles({"Form1", "Form6"}));
     // A message box is the frontmost of all (the prize, all under the main window now, comes up by its
     // taskbar button).
     ASSERT_TRUE(clickOn(browser, "#Form6-task"));
@@ -380,11 +389,10 @@ TEST_P(Moving, AWindowMovesWithItsTitleBarAndWorksWhereItWent) {
     EXPECT_EQ(after.y, before.y + 60);
     savePage(browser, GetParam() == Pointer::Mouse ? "moved_by_mouse" : "moved_by_touch");
     // The window is the same one, where it went: its buttons take clicks there, and a window it opens
-    // stands where its own table puts it.
+    // stands where it always does.
     openOptions(d);
     EXPECT_TRUE(d.visible("Form4"));
-    const WindowDescription& options = describe("Form4");
-    EXPECT_EQ(d.clientArea("Form4").x, twipsToPixels(options.left));
+    EXPECT_EQ(d.clientArea("Form4").x, model::pixels(model::expectedWindow("Form4").left));
     // A disabled window does not move: it takes no input at all.
     const Json disabledTitle = centreOf(browser, "#Form1-title");
     drag(browser, GetParam(), disabledTitle["x"].number, disabledTitle["y"].number, 80, 40);

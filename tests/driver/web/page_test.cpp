@@ -9,6 +9,7 @@
 #include "tests/behaviour/roads.h"
 #include "tests/behaviour/steps.h"
 #include "tests/driver/web/web_driver.h"
+#include "tests/model/expected_view.h"
 
 namespace zoddle::testing {
 namespace {
@@ -70,9 +71,11 @@ TEST(Page, SaysTheProgramHasEndedAndStartsItAgainFresh) {
                      "ZoddleDesktop.ready && !!document.getElementById('Form1') && !document.getElementById('Form1').hidden");
     browser.evaluate("1");
     // A fresh run: the design captions, and no window but the main one made.
-    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-title').textContent").string, "Zoddle");
-    EXPECT_EQ(browser.evaluate("document.title").string, "Zoddle");
-    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-Command1').textContent").string, "Zoddle");
+    const std::string title(model::expectedWindow("Form1").title);
+    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-title').textContent").string, title);
+    EXPECT_EQ(browser.evaluate("document.title").string, title);
+    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-Command1').textContent").string,
+              *model::expectedControl("Form1", "Command1")->caption);
     EXPECT_FALSE(browser.evaluate("!!document.getElementById('Form4')").boolean);
 }
 
@@ -107,7 +110,8 @@ TEST(Page, AMessageBoxLiesOverTheWholePageWithItsOkButtonFocused) {
         save(browser, "message_box");
     });
     d.click("Form6", "Command2");
-    expectOneOkBox(d, "Fezz", "Down with capitalism!");
+    const model::ExpectedBox box = modelBoxAfter("Form6", "Form6", "Command2");
+    expectOneOkBox(d, box.title, box.text);
     EXPECT_EQ(focused, "OK");
 }
 

@@ -13,6 +13,7 @@
 #include "tests/behaviour/steps.h"
 #include "tests/driver/web/page_input.h"
 #include "tests/driver/web/web_driver.h"
+#include "tests/model/expected_view.h"
 
 namespace zoddle::testing {
 namespace {
@@ -119,7 +120,8 @@ TEST(FirstPaint, AMainWindowOfAnotherBuildIsReplacedByTheProgramsOwn) {
     }
     settle(browser);
     EXPECT_EQ(browser.evaluate("document.querySelectorAll('#Form1, #Form1-task').length").asInt(), 2);
-    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-Command6').textContent").string, "Options");
+    EXPECT_EQ(browser.evaluate("document.getElementById('Form1-Command6').textContent").string,
+              *model::expectedControl("Form1", "Command6")->caption);
     EXPECT_EQ(focusedId(browser), "Form1-Command1");
     expectAWorkingRun(browser);
 }

@@ -15,12 +15,28 @@
 #include "app/program.h"
 #include "tests/behaviour/roads.h"
 #include "tests/driver/win32/screen_capture.h"
+#include "tests/model/expected_view.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
 #include "toolkit/win32/pictures.h"
 
 namespace zoddle::testing {
 namespace {
+
+// The program's stored picture that shows what the model names.
+Picture programPicture(model::Shown shown) {
+    using S = model::Shown;
+    switch (shown) {
+        case S::AppIcon: return Picture::AppIcon;
+        case S::CornerIcon: return Picture::CornerIcon;
+        case S::PrizeIconYellow: return Picture::PrizeIconYellow;
+        case S::PrizeIconGreen: return Picture::PrizeIconGreen;
+        case S::PrizeIconOrange: return Picture::PrizeIconOrange;
+        case S::Portrait: return Picture::PortraitPicture;
+        case S::Blank: break;
+    }
+    return Picture::None;
+}
 
 UINT screenDpi() {
     HDC screen = GetDC(nullptr);
@@ -69,11 +85,15 @@ TEST_P(Win32HighDpi, PicturesGrowWithTheScreenWithHardEdges) {
     const WindowDescription& description = programWindows().description(programWindows().slotOf(window));
     const bool wholeScale = std::floor(scale_) == scale_;
     int checked = 0;
-    for (std::size_t i = 0; i < description.controls.size(); ++i) {
-        const ControlDescription& control = description.controls[i];
-        if (control.kind != ControlKind::PictureBox || control.picture == Picture::None) continue;
-        if (!d.visible(window, control.name)) continue;
-        SCOPED_TRACE(std::string(window) + "." + std::string(control.name));
+    // Each picture box the model says shows a picture, against that picture drawn at its own size.
+    for (const model::ExpectedControl& expected : model::expectedWindow(window).controls) {
+        if (expected.kind != model::Kind::PictureBox || expected.picture == model::Shown::Blank) continue;
+        if (!d.visible(window, expected.name)) continue;
+        SCOPED_TRACE(std::string(window) + "." + std::string(expected.name));
+        std::size_t i = 0;
+        while (i < description.controls.size() && description.controls[i].name != expected.name) ++i;
+        ASSERT_LT(i, description.controls.size()) << "no such control";
+        const Picture picture = programPicture(expected.picture);
         HWND box = GetDlgItem(top, win32::kFirstControlId + static_cast<int>(i));
         ASSERT_NE(box, nullptr);
         RECT inside;
@@ -81,14 +101,14 @@ TEST_P(Win32HighDpi, PicturesGrowWithTheScreenWithHardEdges) {
         const Capture shown = capture(inside.right, inside.bottom, [&](HDC dc) { PrintWindow(box, dc, PW_CLIENTONLY); });
         const std::uint32_t background = shown.at(0, 0);
         // The picture at its own size, on the box's background.
-        const int ownWidth = control.picture == Picture::PortraitPicture ? 86 : 32;
-        const int ownHeight = control.picture == Picture::PortraitPicture ? 61 : 32;
+        const int ownWidth = picture == Picture::PortraitPicture ? 86 : 32;
+        const int ownHeight = picture == Picture::PortraitPicture ? 61 : 32;
         const Capture own = capture(ownWidth, ownHeight, [&](HDC dc) {
             HBRUSH brush = CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
             RECT all{0, 0, ownWidth, ownHeight};
             FillRect(dc, &all, brush);
             DeleteObject(brush);
-            win32::drawPicture(dc, control.picture, 0, 0, 96);
+            win32::drawPicture(dc, picture, 0, 0, 96);
         });
         // Each device pixel the blown-up picture covers is the picture's own pixel under it (at a
         // fractional scale, or a neighbour nearest-pixel scaling may round to).

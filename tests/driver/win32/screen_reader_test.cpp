@@ -17,12 +17,20 @@
 #include <vector>
 
 #include "tests/model/expected_view.h"
+#include "tests/model/user_model.h"
 
 namespace zoddle::testing {
 namespace {
 
 using model::ExpectedControl;
 using model::Kind;
+
+// The caption a user reads on the control, as the model gives it.
+std::string captionOf(std::string_view window, std::string_view control) {
+    const ExpectedControl* expected = model::expectedControl(window, control);
+    if (expected == nullptr || !expected->caption) std::abort();
+    return std::string(*expected->caption);
+}
 
 std::string narrow(const wchar_t* text) {
     if (text == nullptr) return {};
@@ -287,21 +295,22 @@ protected:
 // Each window's controls, opened with the actions the objects offer: in reading order, each with its
 // role and its caption, the controls on a frame inside it.
 TEST_F(ScreenReader, ReadsEveryWindowsControlsInOrderWithTheirRolesAndNames) {
-    // The road to each window, as (window, button) presses from the main window.
+    // The road to each window, as (window, button) presses from the main window, each button found by the
+    // caption the model gives it.
     const struct {
         const char* form;
         std::vector<std::pair<const char*, const char*>> road;
         std::vector<std::pair<const char*, const char*>> back;
     } windows[] = {
         {"Form1", {}, {}},
-        {"Form4", {{"Form1", "Options"}}, {{"Form4", "Cancel"}}},
-        {"Form3", {{"Form1", "Help"}}, {{"Form3", "OK!"}}},
-        {"Form2", {{"Form1", "About"}}, {}},
-        {"Form5", {{"Form2", "Readme"}}, {{"Form5", "OK!"}, {"Form2", "OK!"}}},
+        {"Form4", {{"Form1", "Command6"}}, {{"Form4", "Command2"}}},
+        {"Form3", {{"Form1", "Command3"}}, {{"Form3", "Command1"}}},
+        {"Form2", {{"Form1", "Command4"}}, {}},
+        {"Form5", {{"Form2", "Command3"}}, {{"Form5", "Command1"}, {"Form2", "Command1"}}},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.form);
-        for (const auto& [form, button] : w.road) act(form, ROLE_SYSTEM_PUSHBUTTON, button);
+        for (const auto& [form, button] : w.road) act(form, ROLE_SYSTEM_PUSHBUTTON, captionOf(form, button));
         Item t = tree(w.form);
         EXPECT_EQ(t.role, ROLE_SYSTEM_CLIENT);
         EXPECT_EQ(t.name, std::string(model::expectedWindow(w.form).title));
@@ -314,36 +323,39 @@ TEST_F(ScreenReader, ReadsEveryWindowsControlsInOrderWithTheirRolesAndNames) {
                 << (fault.empty() ? "too few controls read" : fault);
         }
         release(t);
-        for (const auto& [form, button] : w.back) act(form, ROLE_SYSTEM_PUSHBUTTON, button);
+        for (const auto& [form, button] : w.back) act(form, ROLE_SYSTEM_PUSHBUTTON, captionOf(form, button));
     }
 }
 
 // "Language Options, English, 1 of 6": the group's name, the option, its place among the group's options;
 // the checks as the user left them, and the window below an open one read as taking no input.
 TEST_F(ScreenReader, ReadsTheLanguageGroupTheChecksAndTheDisabledOwner) {
-    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "Options");
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, captionOf("Form1", "Command6"));
     Item t = tree("Form4");
-    Item* group = find(t, ROLE_SYSTEM_GROUPING, "Language Options");
+    Item* group = find(t, ROLE_SYSTEM_GROUPING, captionOf("Form4", "Frame1"));
     ASSERT_NE(group, nullptr);
     std::vector<std::string> options;
     for (const Item& child : group->children)
         if (child.role == ROLE_SYSTEM_RADIOBUTTON) options.push_back(child.name);
-    EXPECT_EQ(options, (std::vector<std::string>{"English", "Spanish", "German", "French", "Italian", "Spanglish"}));
+    std::vector<std::string> expected;  // the option buttons' captions in the model's tab order
+    for (std::string_view control : model::tabOrder("Form4"))
+        if (model::kindOf("Form4", control) == Kind::OptionButton) expected.push_back(captionOf("Form4", control));
+    EXPECT_EQ(options, expected);
     ASSERT_FALSE(group->children.empty());
     EXPECT_NE(group->children[0].state & STATE_SYSTEM_CHECKED, 0) << "English is chosen";
     EXPECT_EQ(group->children[1].state & STATE_SYSTEM_CHECKED, 0);
-    Item* work = find(t, ROLE_SYSTEM_CHECKBUTTON, "Program Work");
+    Item* work = find(t, ROLE_SYSTEM_CHECKBUTTON, captionOf("Form4", "Check2"));
     ASSERT_NE(work, nullptr);
     EXPECT_NE(work->state & STATE_SYSTEM_CHECKED, 0);
     EXPECT_EQ(work->action, "Uncheck");
-    Item* ok = find(t, ROLE_SYSTEM_PUSHBUTTON, "OK!");
+    Item* ok = find(t, ROLE_SYSTEM_PUSHBUTTON, captionOf("Form4", "Command1"));
     ASSERT_NE(ok, nullptr);
     EXPECT_NE(ok->state & STATE_SYSTEM_DEFAULT, 0);
     release(t);
     // Spanish chosen by its action: the check moves within the group.
-    act("Form4", ROLE_SYSTEM_RADIOBUTTON, "Spanish");
+    act("Form4", ROLE_SYSTEM_RADIOBUTTON, captionOf("Form4", "Option2"));
     t = tree("Form4");
-    group = find(t, ROLE_SYSTEM_GROUPING, "Language Options");
+    group = find(t, ROLE_SYSTEM_GROUPING, captionOf("Form4", "Frame1"));
     ASSERT_NE(group, nullptr);
     ASSERT_GE(group->children.size(), 2u);
     EXPECT_EQ(group->children[0].state & STATE_SYSTEM_CHECKED, 0);
@@ -352,7 +364,7 @@ TEST_F(ScreenReader, ReadsTheLanguageGroupTheChecksAndTheDisabledOwner) {
     // The main window below takes no input: neither it nor its buttons, which offer nothing to do.
     Item main = tree("Form1");
     EXPECT_NE(main.state & STATE_SYSTEM_UNAVAILABLE, 0);
-    Item* quit = find(main, ROLE_SYSTEM_PUSHBUTTON, "Quit");
+    Item* quit = find(main, ROLE_SYSTEM_PUSHBUTTON, captionOf("Form1", "Command2"));
     ASSERT_NE(quit, nullptr);
     EXPECT_NE(quit->state & STATE_SYSTEM_UNAVAILABLE, 0);
     EXPECT_EQ(quit->action, "");
@@ -362,7 +374,7 @@ TEST_F(ScreenReader, ReadsTheLanguageGroupTheChecksAndTheDisabledOwner) {
 // The Help window's corner picture offers what the mouse does there, a double-click, and not the prize
 // it may lead to; taken with "Extended Dorl 2.0" checked it opens the Prize window, as the mouse's does.
 TEST_F(ScreenReader, TheHelpPictureOffersADoubleClickThatFindsThePrize) {
-    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "Help");
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, captionOf("Form1", "Command3"));
     Item t = tree("Form3");
     std::vector<const Item*> pictures;
     for (const Item& child : t.children)
@@ -375,11 +387,11 @@ TEST_F(ScreenReader, TheHelpPictureOffersADoubleClickThatFindsThePrize) {
     for (const Item& child : main.children)
         if (child.role == ROLE_SYSTEM_GRAPHIC) EXPECT_EQ(child.action, "");
     release(main);
-    act("Form3", ROLE_SYSTEM_PUSHBUTTON, "OK!");
-    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "Options");
-    act("Form4", ROLE_SYSTEM_CHECKBUTTON, "Extended Dorl 2.0");
-    act("Form4", ROLE_SYSTEM_PUSHBUTTON, "Cancel");
-    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "Help");
+    act("Form3", ROLE_SYSTEM_PUSHBUTTON, captionOf("Form3", "Command1"));
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, captionOf("Form1", "Command6"));
+    act("Form4", ROLE_SYSTEM_CHECKBUTTON, captionOf("Form4", "Check1"));
+    act("Form4", ROLE_SYSTEM_PUSHBUTTON, captionOf("Form4", "Command2"));
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, captionOf("Form1", "Command3"));
     t = tree("Form3");
     Item* corner = nullptr;
     for (Item& child : t.children)
@@ -394,7 +406,7 @@ TEST_F(ScreenReader, TheHelpPictureOffersADoubleClickThatFindsThePrize) {
 // The About window's two corner pictures share one place: only the one on top is on the screen and offers
 // its double-click.
 TEST_F(ScreenReader, OnlyTheAboutPictureOnTopOffersItsDoubleClick) {
-    act("Form1", ROLE_SYSTEM_PUSHBUTTON, "About");
+    act("Form1", ROLE_SYSTEM_PUSHBUTTON, captionOf("Form1", "Command4"));
     Item t = tree("Form2");
     int offered = 0, onScreen = 0, corner = 0;
     for (const Item& child : t.children) {

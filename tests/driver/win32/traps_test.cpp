@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/behaviour/steps.h"
 #include "tests/driver/win32/screen_capture.h"
 #include "tests/driver/win32/win32_driver.h"
+#include "tests/model/expected_view.h"
 #include "toolkit/picture_table.h"
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/controls.h"
@@ -192,6 +194,11 @@ HWND handleOf(std::string_view window) {
     return found;
 }
 
+// A window's title as the model gives it: how a process of its own finds the program's windows.
+std::wstring titleOf(std::string_view window) {
+    return win32::widen(model::expectedWindow(window).title);
+}
+
 // The identifier of a control's native window: controls are numbered per window, in the table's order.
 int controlId(std::string_view window, std::string_view control) {
     const WindowRegistry& windows = programWindows();
@@ -222,34 +229,36 @@ TEST(Win32, NoControlHasTheIdentifierOfOkOrCancel) {
     }
 }
 
-// Overlapping controls show the one earlier in the table on top, and whatever a frame holds lies above the
-// frame: the order of the window's children from the top, read back from Windows, checked pair by pair.
+// Overlapping controls show the one listed earlier in the model on top, and whatever a frame holds lies
+// above the frame: the order of the window's children from the top, read back from Windows, checked pair
+// by pair.
 TEST(Win32, ControlsAreStackedEarlierAboveLaterAndAFramesContentsAboveIt) {
     Driver& d = driver();
     for (std::string_view window : kAllWindows) {
         SCOPED_TRACE(std::string(window));
         openByClicking(d, window);
-        const WindowDescription& description = describe(window);
         HWND top = handleOf(window);
         ASSERT_NE(top, nullptr);
-        // height[i]: how many of the window's children lie above control i.
-        std::vector<int> height(description.controls.size(), -1);
+        // How many of the window's children lie above each one, by its identifier.
+        std::map<int, int> depthOf;
         int depth = 0;
-        for (HWND child = GetWindow(top, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT), ++depth) {
-            const int index = GetDlgCtrlID(child) - win32::kFirstControlId;
-            if (index >= 0 && index < static_cast<int>(height.size())) height[static_cast<std::size_t>(index)] = depth;
+        for (HWND child = GetWindow(top, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT), ++depth)
+            depthOf[GetDlgCtrlID(child)] = depth;
+        const std::vector<model::ExpectedControl>& controls = model::expectedWindow(window).controls;
+        std::vector<int> height;
+        for (const model::ExpectedControl& control : controls) {
+            const auto found = depthOf.find(controlId(window, control.name));
+            ASSERT_NE(found, depthOf.end()) << control.name << " is not a child of its window";
+            height.push_back(found->second);
         }
-        for (std::size_t i = 0; i < height.size(); ++i) {
-            const ControlDescription& a = description.controls[i];
-            ASSERT_GE(height[i], 0) << a.name << " is not a child of its window";
-            for (std::size_t j = i + 1; j < height.size(); ++j) {
-                const ControlDescription& b = description.controls[j];
-                if (a.container == b.container) {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const model::ExpectedControl& a = controls[i];
+            for (std::size_t j = 0; j < controls.size(); ++j) {
+                const model::ExpectedControl& b = controls[j];
+                if (j > i && a.container == b.container) {
                     EXPECT_LT(height[i], height[j]) << a.name << " should lie above " << b.name;
                 }
-            }
-            for (std::size_t j = 0; j < height.size(); ++j) {
-                if (description.controls[j].name == a.container) {
+                if (b.name == a.container) {
                     EXPECT_LT(height[i], height[j]) << a.name << " should lie above its frame " << a.container;
                 }
             }
@@ -365,7 +374,7 @@ public:
     bool up() const {
         if (!started_) return false;
         WaitForInputIdle(process_.hProcess, kOtherProcessLimit);
-        return waitFor([&] { return shown(L"Zoddle"); });
+        return waitFor([&] { return shown(titleOf("Form1")); });
     }
     bool running() const { return started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
     // Its exit code once it has ended by itself, waiting for that up to `milliseconds`; none while it runs.
@@ -427,7 +436,7 @@ public:
     // back means one more turn of the program's loop. False when the program no longer answers (its
     // window or its thread is gone).
     bool caughtUp() const {
-        HWND main = window(L"Zoddle");
+        HWND main = window(titleOf("Form1"));
         if (main == nullptr) return false;
         for (int turn = 0; turn < 4; ++turn) {
             DWORD_PTR result = 0;
@@ -473,7 +482,7 @@ TEST_P(ProgramProcess, EndsWithExitCodeZero) {
     OtherProcess program;
     ASSERT_TRUE(program.started()) << ZODDLE_PROGRAM;
     ASSERT_TRUE(program.up()) << "the main window never showed";
-    GetParam().act(program.window(L"Zoddle"), program.controlHandle(L"Zoddle", "Form1", "Command2"));
+    GetParam().act(program.window(titleOf("Form1")), program.controlHandle(titleOf("Form1"), "Form1", "Command2"));
     const std::optional<DWORD> exitCode = program.exitCode(kOtherProcessLimit);
     ASSERT_TRUE(exitCode.has_value()) << "still running";
     EXPECT_EQ(*exitCode, 0u);
@@ -494,33 +503,33 @@ INSTANTIATE_TEST_SUITE_P(
 struct CloseRequest {
     const char* name;
     bool (*open)(OtherProcess&);  // brings the program to the state of the case
-    const wchar_t* target;        // the title of the window the request is sent to
+    const char* target;           // the window the request is sent to
     bool systemMenu;              // WM_SYSCOMMAND SC_CLOSE instead of WM_CLOSE
-    std::vector<const wchar_t*> shownAfter;  // the windows still shown afterwards (the target among them
-                                              // unless it was hidden)
+    std::vector<const char*> shownAfter;  // the windows still shown afterwards (the target among them
+                                           // unless it was hidden)
     bool boxAfter;                           // a message box still up
 };
 
 bool openOptions(OtherProcess& p) {
-    return p.click(L"Zoddle", "Form1", "Command6", [&] { return p.shown(L"Options") && !p.enabled(L"Zoddle"); });
+    return p.click(titleOf("Form1"), "Form1", "Command6", [&] { return p.shown(titleOf("Form4")) && !p.enabled(titleOf("Form1")); });
 }
 bool openAbout(OtherProcess& p) {
-    return p.click(L"Zoddle", "Form1", "Command4", [&] { return p.shown(L"Zoddle v2.0") && !p.enabled(L"Zoddle"); });
+    return p.click(titleOf("Form1"), "Form1", "Command4", [&] { return p.shown(titleOf("Form2")) && !p.enabled(titleOf("Form1")); });
 }
 bool openReadme(OtherProcess& p) {
-    return openAbout(p) && p.click(L"Zoddle v2.0", "Form2", "Command3",
-                                   [&] { return p.shown(L"Readme") && !p.enabled(L"Zoddle v2.0"); });
+    return openAbout(p) && p.click(titleOf("Form2"), "Form2", "Command3",
+                                   [&] { return p.shown(titleOf("Form5")) && !p.enabled(titleOf("Form2")); });
 }
 bool openMessageBox(OtherProcess& p) {
     // Register...: a box, task-modal, so every window of the program is disabled while it is up.
     return openOptions(p) &&
-           p.click(L"Options", "Form4", "Command3", [&] { return p.messageBox() != nullptr && !p.enabled(L"Options"); });
+           p.click(titleOf("Form4"), "Form4", "Command3", [&] { return p.messageBox() != nullptr && !p.enabled(titleOf("Form4")); });
 }
 bool openAboutFromHelp(OtherProcess& p) {
     // Help goes at the end of its handler, once About is up: wait for both.
-    return p.click(L"Zoddle", "Form1", "Command3", [&] { return p.shown(L"You DO need help..."); }) &&
-           p.click(L"You DO need help...", "Form3", "Command2",
-                   [&] { return p.shown(L"Zoddle v2.0") && !p.shown(L"You DO need help..."); });
+    return p.click(titleOf("Form1"), "Form1", "Command3", [&] { return p.shown(titleOf("Form3")); }) &&
+           p.click(titleOf("Form3"), "Form3", "Command2",
+                   [&] { return p.shown(titleOf("Form2")) && !p.shown(titleOf("Form3")); });
 }
 
 class CloseRequestToAWindowThatTakesNoInput : public ::testing::TestWithParam<CloseRequest> {};
@@ -530,7 +539,7 @@ TEST_P(CloseRequestToAWindowThatTakesNoInput, DoesNothing) {
     OtherProcess program;
     ASSERT_TRUE(program.up()) << "the main window never showed";
     ASSERT_TRUE(c.open(program)) << "the windows of the case did not come up";
-    HWND target = program.window(c.target);
+    HWND target = program.window(titleOf(c.target));
     ASSERT_NE(target, nullptr);
     const bool wasEnabled = IsWindowEnabled(target), wasShown = IsWindowVisible(target);
     ASSERT_TRUE(!wasEnabled || !wasShown) << "the case's window takes input";
@@ -540,30 +549,30 @@ TEST_P(CloseRequestToAWindowThatTakesNoInput, DoesNothing) {
     // Whatever the program does with it, it has done once it has handled it.
     ASSERT_TRUE(program.caughtUp()) << "the program stopped answering";
     ASSERT_TRUE(program.running()) << "the program ended";
-    for (const wchar_t* title : c.shownAfter) EXPECT_TRUE(program.shown(title)) << win32::narrow(title);
+    for (const char* window : c.shownAfter) EXPECT_TRUE(program.shown(titleOf(window))) << window;
     EXPECT_EQ(program.messageBox() != nullptr, c.boxAfter);
-    EXPECT_FALSE(program.enabled(L"Zoddle")) << "the main window was enabled";
-    EXPECT_EQ(program.enabled(c.target), wasEnabled);
-    EXPECT_EQ(program.shown(c.target), wasShown);
+    EXPECT_FALSE(program.enabled(titleOf("Form1"))) << "the main window was enabled";
+    EXPECT_EQ(program.enabled(titleOf(c.target)), wasEnabled);
+    EXPECT_EQ(program.shown(titleOf(c.target)), wasShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Win32, CloseRequestToAWindowThatTakesNoInput,
     ::testing::Values(
-        CloseRequest{"MainWhileOptions", openOptions, L"Zoddle", false, {L"Zoddle", L"Options"}, false},
-        CloseRequest{"MainWhileOptionsBySystemMenu", openOptions, L"Zoddle", true, {L"Zoddle", L"Options"}, false},
-        CloseRequest{"MainWhileAbout", openAbout, L"Zoddle", false, {L"Zoddle", L"Zoddle v2.0"}, false},
-        CloseRequest{"AboutWhileReadme", openReadme, L"Zoddle v2.0", false, {L"Zoddle v2.0", L"Readme"}, false},
-        CloseRequest{"AboutWhileReadmeBySystemMenu", openReadme, L"Zoddle v2.0", true,
-                     {L"Zoddle v2.0", L"Readme"}, false},
-        CloseRequest{"MainWhileReadme", openReadme, L"Zoddle", false, {L"Zoddle", L"Zoddle v2.0", L"Readme"}, false},
-        CloseRequest{"MainWhileAMessageBox", openMessageBox, L"Zoddle", false, {L"Zoddle", L"Options"}, true},
-        CloseRequest{"OptionsWhileAMessageBox", openMessageBox, L"Options", false, {L"Zoddle", L"Options"}, true},
-        CloseRequest{"OptionsWhileAMessageBoxBySystemMenu", openMessageBox, L"Options", true,
-                     {L"Zoddle", L"Options"}, true},
+        CloseRequest{"MainWhileOptions", openOptions, "Form1", false, {"Form1", "Form4"}, false},
+        CloseRequest{"MainWhileOptionsBySystemMenu", openOptions, "Form1", true, {"Form1", "Form4"}, false},
+        CloseRequest{"MainWhileAbout", openAbout, "Form1", false, {"Form1", "Form2"}, false},
+        CloseRequest{"AboutWhileReadme", openReadme, "Form2", false, {"Form2", "Form5"}, false},
+        CloseRequest{"AboutWhileReadmeBySystemMenu", openReadme, "Form2", true,
+                     {"Form2", "Form5"}, false},
+        CloseRequest{"MainWhileReadme", openReadme, "Form1", false, {"Form1", "Form2", "Form5"}, false},
+        CloseRequest{"MainWhileAMessageBox", openMessageBox, "Form1", false, {"Form1", "Form4"}, true},
+        CloseRequest{"OptionsWhileAMessageBox", openMessageBox, "Form4", false, {"Form1", "Form4"}, true},
+        CloseRequest{"OptionsWhileAMessageBoxBySystemMenu", openMessageBox, "Form4", true,
+                     {"Form1", "Form4"}, true},
         // Help was left for About: its close handler would enable the main window behind About.
-        CloseRequest{"HiddenHelpWhileAbout", openAboutFromHelp, L"You DO need help...", false,
-                     {L"Zoddle", L"Zoddle v2.0"}, false}),
+        CloseRequest{"HiddenHelpWhileAbout", openAboutFromHelp, "Form3", false,
+                     {"Form1", "Form2"}, false}),
     byCaseName);
 
 // After a refused close request the windows' rules still hold: Readme's OK enables About again, and
@@ -572,19 +581,19 @@ TEST(Win32, WindowsKeepTheirRulesAfterACloseRequestWhileDisabled) {
     OtherProcess program;
     ASSERT_TRUE(program.up()) << "the main window never showed";
     ASSERT_TRUE(openReadme(program));
-    PostMessageW(program.window(L"Zoddle v2.0"), WM_CLOSE, 0, 0);
-    PostMessageW(program.window(L"Zoddle"), WM_CLOSE, 0, 0);
+    PostMessageW(program.window(titleOf("Form2")), WM_CLOSE, 0, 0);
+    PostMessageW(program.window(titleOf("Form1")), WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.caughtUp()) << "the program stopped answering";
     ASSERT_TRUE(program.running());
-    EXPECT_TRUE(program.click(L"Readme", "Form5", "Command1",
-                              [&] { return !program.shown(L"Readme") && program.enabled(L"Zoddle v2.0"); }));
-    EXPECT_TRUE(program.shown(L"Zoddle v2.0"));
-    EXPECT_FALSE(program.enabled(L"Zoddle"));
-    EXPECT_TRUE(program.click(L"Zoddle v2.0", "Form2", "Command1",
-                              [&] { return !program.shown(L"Zoddle v2.0") && program.enabled(L"Zoddle"); }));
+    EXPECT_TRUE(program.click(titleOf("Form5"), "Form5", "Command1",
+                              [&] { return !program.shown(titleOf("Form5")) && program.enabled(titleOf("Form2")); }));
+    EXPECT_TRUE(program.shown(titleOf("Form2")));
+    EXPECT_FALSE(program.enabled(titleOf("Form1")));
+    EXPECT_TRUE(program.click(titleOf("Form2"), "Form2", "Command1",
+                              [&] { return !program.shown(titleOf("Form2")) && program.enabled(titleOf("Form1")); }));
     // And the main window's close box, now that it is enabled, ends the program. Without a window manager
     // (as here) Wine waits up to 2 s for the withdrawal of each active window it unmaps.
-    PostMessageW(program.window(L"Zoddle"), WM_CLOSE, 0, 0);
+    PostMessageW(program.window(titleOf("Form1")), WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.exitCode(kOtherProcessLimit).has_value()) << "still running";
 }
 
@@ -700,8 +709,8 @@ TEST(Win32, EveryControlIsTheClassicOneAndAButtonHasItsRaisedEdge) {
         ASSERT_FALSE(children.empty());
         for (HWND child : children)
             EXPECT_EQ(GetWindowTheme(child), nullptr) << "a visual style draws control " << GetDlgCtrlID(child);
-        for (const ControlDescription& c : describe(window).controls) {
-            if (c.kind != ControlKind::PushButton) continue;
+        for (const model::ExpectedControl& c : model::expectedWindow(window).controls) {
+            if (c.kind != model::Kind::PushButton) continue;
             HWND button = GetDlgItem(top, controlId(window, c.name));
             if (button == nullptr || !IsWindowVisible(button)) continue;
             SCOPED_TRACE(c.name);
