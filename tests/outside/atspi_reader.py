@@ -11,7 +11,7 @@ build:
   end
 
 (the Win32 reader gives the first four fields of a window and the first ten of a control; states: the
-control's "focused", "default" and "mixed" among its states, joined by commas; content: a text box's
+control's "focused", "default", "mixed" and "visible" (shown, if perhaps covered) among its states, joined by commas; content: a text box's
 text). A line "rows PID W C" is answered with "rows N" and "end": how many lines the text of control C
 (counted over the whole answer, from 0) of window W (from 0, as "read-all" gives them) takes as the box lays
 it out. "read-all PID" gives the hidden windows too, each with a last field: shown (1) or hidden (0).
@@ -47,7 +47,7 @@ def flag(value):
     return "1" if value else "0"
 
 
-STATE_WORDS = {"focused": "focused", "is default": "default", "indeterminate": "mixed"}
+STATE_WORDS = {"focused": "focused", "is default": "default", "indeterminate": "mixed", "visible": "visible"}
 
 
 def content(acc, role):
@@ -76,13 +76,14 @@ def describe(acc, out, found=None):
 def rows(acc):
     """The lines of a text box as it lays its text out: the starts of its lines, walked one by one."""
     text = acc.queryText()
-    count, at, lines = text.characterCount, 0, 0
-    while True:
+    count, at, starts = text.characterCount, 0, set()
+    while at < count:
         _, start, end = text.getTextAtOffset(at, pyatspi.TEXT_BOUNDARY_LINE_START)
-        lines += 1
-        if end <= at or end >= count:
-            return lines
-        at = end
+        starts.add(start)
+        at = max(end, at + 1)
+    # A text that ends with a line break has an empty last line, where the caret can go.
+    ends_broken = count > 0 and text.getText(count - 1, count) in ("\n", "\u2029")
+    return max(1, len(starts) + (1 if ends_broken else 0))
 
 
 class Reader:

@@ -246,6 +246,7 @@ struct XSeen {
     std::string title;
     Rect client;  // on the screen
     bool viewable = false, iconic = false, modal = false, skipTaskbar = false, transient = false;
+    bool framed = false;  // the window manager's frame still holds it
 };
 
 // The model's window of a title: a window of the program is known by the title a user reads on it.
@@ -269,6 +270,14 @@ std::string roleOf(model::Kind kind) {
         case model::Kind::Frame: return "panel";
     }
     return "";
+}
+
+// Whether a screen reader's name of a picture is the one of the icon the model shows there (the About
+// window's two icons lie at one place): the logo, and the logo in its red scheme.
+bool spokenAs(model::Shown picture, std::string_view name) {
+    if (picture == model::Shown::AppIcon) return name == "Zoddle logo";
+    if (picture == model::Shown::CornerIcon) return name == "Zoddle logo, red";
+    return false;
 }
 
 int overlap(const Rect& a, const model::PixelRect& b) {
@@ -296,6 +305,7 @@ public:
     void start() override {
         stop();
         boxes_.clear();
+        boxesSeen_.clear();
         whileUp_ = nullptr;
         status_.reset();
         lastPress_.reset();
@@ -430,7 +440,7 @@ public:
         return s && (s->viewable || s->iconic);
     }
     bool visible(std::string_view window, std::string_view control) override {
-        return visible(window) && readControl(window, control).showing;
+        return visible(window) && readControl(window, control).has("visible");
     }
     bool enabled(std::string_view window) override { return readWindow(window).enabled; }
     bool minimized(std::string_view window) override {
@@ -480,9 +490,14 @@ public:
     }
 
     // The title bar's boxes and the frame's edges as the window manager offers them.
-    bool hasMinimizeBox(std::string_view window) override { return allows(window, "_NET_WM_ACTION_MINIMIZE"); }
+    // A box is drawn where the window manager allows the action and the window asks for the box (its
+    // Motif decorations; every box where it names none).
+    bool hasMinimizeBox(std::string_view window) override {
+        return allows(window, "_NET_WM_ACTION_MINIMIZE") && decorated(window, kMinimizeDecoration);
+    }
     bool hasMaximizeBox(std::string_view window) override {
-        return allows(window, "_NET_WM_ACTION_MAXIMIZE_HORZ") || allows(window, "_NET_WM_ACTION_MAXIMIZE_VERT");
+        return (allows(window, "_NET_WM_ACTION_MAXIMIZE_HORZ") || allows(window, "_NET_WM_ACTION_MAXIMIZE_VERT")) &&
+               decorated(window, kMaximizeDecoration);
     }
     bool resizable(std::string_view window) override { return allows(window, "_NET_WM_ACTION_RESIZE"); }
     bool inTaskbar(std::string_view window) override {
@@ -598,6 +613,7 @@ private:
         while (XPending(dpy_)) {
             XEvent event;
             XNextEvent(dpy_, &event);
+            if (event.type == SelectionNotify && event.xselection.requestor == ourWindow_) selectionAnswer_ = event.xselection;
             if (event.type == ClientMessage && event.xclient.message_type == atom("WM_PROTOCOLS") &&
                 static_cast<Atom>(event.xclient.data.l[0]) == atom("_NET_WM_PING") &&
                 static_cast<unsigned long>(event.xclient.data.l[1]) == pingSent_)
@@ -617,7 +633,8 @@ private:
     // which the server gives it after them. false when it ended first.
     bool ping() {
         Window target = 0;
-        for (const XSeen& s : programWindows()) target = s.window;
+        for (const XSeen& s : programWindows())
+            if (target == 0 || (s.viewable && formOfTitle(s.title) == "Form1")) target = s.window;
         if (target == 0) return !exited();
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -652,7 +669,7 @@ private:
                      "; last seen:\n" + now);
             before = std::move(now);
         }
-        handleMessageBox();
+        if (!boxBeingDismissed_) handleMessageBox();
     }
 
     void programEnded() {
@@ -714,6 +731,14 @@ private:
         for (const XSeen& s : seen)
             if (s.window == activeWindow()) managerActive = s.title;
         if (programActive != managerActive) return false;
+        // A window of the program on the screen: the window manager gives one of them the activation
+        // (after a window goes, the one that gets it next).
+        const bool anyOnScreen = std::any_of(seen.begin(), seen.end(), [](const XSeen& s) { return s.viewable; });
+        if (anyOnScreen && managerActive.empty()) return false;
+        // A window the program hid is gone from the screen once the window manager has let it go, its
+        // frame with it (until then the frame may still take a click meant for the window below).
+        for (const XSeen& s : seen)
+            if (!s.viewable && !s.iconic && s.framed) return false;
         for (const ReadWindow& w : read_) {
             if (w.minimized || !w.shown) continue;
             // A minimized window may have no name for a screen reader (Qt gives it its icon text).
@@ -749,15 +774,24 @@ private:
             std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->place.x < b->place.x; });
             for (const ReadControl* b : buttons) seen.buttons.push_back(b->name);
             if (!buttons.empty()) ok = buttons.front();
-            if (box->window != lastBox_) boxes_.push_back(seen);
+            if (std::find(boxesSeen_.begin(), boxesSeen_.end(), box->window) == boxesSeen_.end()) {
+                boxes_.push_back(seen);
+                boxesSeen_.push_back(box->window);
+            }
             lastBox_ = box->window;
+            if (ok == nullptr) fail("a message box without a button");
+            const Rect okPlace = ok->place;  // the readings made while the box is up replace it
             if (whileUp_) {
+                // What it does happens while the box is still up: the box is this loop's to dismiss.
                 auto whileUp = std::move(whileUp_);
                 whileUp_ = nullptr;
+                boxBeingDismissed_ = true;
                 whileUp();
+                boxBeingDismissed_ = false;
+                for (const XSeen& s : programWindows())
+                    if (s.window == box->window && !s.viewable) fail("the message box went while a user was waiting for it");
             }
-            if (ok == nullptr) fail("a message box without a button");
-            pressAt(ok->place.x + ok->place.width / 2, ok->place.y + ok->place.height / 2, 1, 1);
+            pressAt(okPlace.x + okPlace.width / 2, okPlace.y + okPlace.height / 2, 1, 1);
             std::string before;
             const auto began = Clock::now();
             while (true) {
@@ -828,6 +862,12 @@ private:
             }
             Window owner = 0;
             s.transient = XGetTransientForHint(dpy_, w, &owner) && owner != 0 && owner != root_;
+            Window rootReturn, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(dpy_, w, &rootReturn, &parent, &children, &count)) {
+                if (children) XFree(children);
+                s.framed = parent != root_ && parent != 0;
+            }
             seen.push_back(s);
         }
         return seen;
@@ -848,6 +888,16 @@ private:
     bool allows(std::string_view window, const char* action) {
         const auto actions = property(xWindow(window), atom("_NET_WM_ALLOWED_ACTIONS"), XA_ATOM);
         return actions && std::find(actions->begin(), actions->end(), atom(action)) != actions->end();
+    }
+
+    static constexpr unsigned long kAllDecorations = 1, kMinimizeDecoration = 1 << 5, kMaximizeDecoration = 1 << 6;
+    bool decorated(std::string_view window, unsigned long decoration) {
+        const Atom motif = atom("_MOTIF_WM_HINTS");
+        const auto hints = property(xWindow(window), motif, motif);
+        if (!hints || hints->size() < 3 || ((*hints)[0] & 2) == 0) return true;  // no decorations named
+        const unsigned long named = (*hints)[2];
+        // With "all", the others named are the ones left out.
+        return (named & kAllDecorations) ? (named & decoration) == 0 : (named & decoration) != 0;
     }
 
     void clientMessage(Window w, Atom type, std::vector<long> data) {
@@ -892,13 +942,13 @@ private:
         if (XGetSelectionOwner(dpy_, clipboard) == None) return "";
         const Atom into = atom("ZODDLE_OUTSIDE_PASTE");
         XDeleteProperty(dpy_, ourWindow_, into);
+        selectionAnswer_.reset();
         XConvertSelection(dpy_, clipboard, atom("UTF8_STRING"), into, ourWindow_, CurrentTime);
         XFlush(dpy_);
         const auto began = Clock::now();
         while (true) {
-            XEvent event;
-            if (XCheckTypedWindowEvent(dpy_, ourWindow_, SelectionNotify, &event)) {
-                if (event.xselection.property == None) return "";
+            if (selectionAnswer_) {
+                if (selectionAnswer_->property == None) return "";
                 const auto data = property(ourWindow_, into, AnyPropertyType);
                 return data ? windowsLineEnds(std::string(data->begin(), data->end())) : "";
             }
@@ -952,7 +1002,7 @@ private:
                 // The place first; of two controls at one place, the one shown is the one a user sees
                 // there. A hidden window's controls have no place on the screen: there the caption the
                 // control starts with tells them apart.
-                const bool captioned = c.caption && *c.caption == r.name;
+                const bool captioned = (c.caption && *c.caption == r.name) || spokenAs(c.picture, r.name);
                 const int score = overlap(at, area) * 4 + (captioned ? 2 : 0) + (r.showing ? 1 : 0);
                 if (score > 1 || !read.shown) pairs.push_back({score, e, s});
             }
@@ -964,6 +1014,16 @@ private:
             if (seenTaken[p.seen] || expectedTaken[p.expected]) continue;
             seenTaken[p.seen] = expectedTaken[p.expected] = true;
             out[std::string(expected.controls[p.expected].name)] = &read.controls[p.seen];
+        }
+        // A hidden control has no place on the screen either: the ones of its kind left, in order.
+        for (std::size_t e = 0; e < expected.controls.size(); ++e) {
+            if (expectedTaken[e]) continue;
+            for (std::size_t s = 0; s < read.controls.size(); ++s) {
+                if (seenTaken[s] || read.controls[s].showing || read.controls[s].role != roleOf(expected.controls[e].kind)) continue;
+                seenTaken[s] = expectedTaken[e] = true;
+                out[std::string(expected.controls[e].name)] = &read.controls[s];
+                break;
+            }
         }
         return out;
     }
@@ -1092,6 +1152,9 @@ private:
     std::function<void()> whileUp_;
     std::optional<Press> lastPress_;
     Window lastBox_ = 0;
+    bool boxBeingDismissed_ = false;
+    std::vector<Window> boxesSeen_;
+    std::optional<XSelectionEvent> selectionAnswer_;
     unsigned long pingSent_ = 0, pingAnswered_ = 0, unread_ = 0;
 };
 
