@@ -440,7 +440,10 @@ public:
         return s && (s->viewable || s->iconic);
     }
     bool visible(std::string_view window, std::string_view control) override {
-        return visible(window) && readControl(window, control).has("visible");
+        // A picture beneath another one is not on the screen for a screen reader either, but it keeps its
+        // place there; a hidden control has none.
+        const ReadControl& c = readControl(window, control);
+        return visible(window) && (c.has("visible") || (c.place.width > 0 && c.place.height > 0));
     }
     bool enabled(std::string_view window) override { return readWindow(window).enabled; }
     bool minimized(std::string_view window) override {
@@ -752,12 +755,15 @@ private:
 
     // A message box that came up is read, and dismissed with its button, as a user does.
     void handleMessageBox() {
-        for (int round = 0;; ++round) {
+        Window previous = 0;
+        for (int pressesOnIt = 0;; ++pressesOnIt) {
             std::optional<XSeen> box;
             for (const XSeen& s : programWindows())
                 if (s.modal && s.viewable) box = s;
             if (!box) return;
-            if (round > 0 && box->window == lastBox_ && round > 3) fail("a message box does not go");
+            if (box->window != previous) pressesOnIt = 0;
+            if (pressesOnIt == 3) fail("a message box stays up after three presses of its button");
+            previous = box->window;
             const ReadWindow* read = nullptr;
             for (const ReadWindow& w : read_)
                 if (w.title == box->title && w.role == "alert") read = &w;
@@ -778,7 +784,6 @@ private:
                 boxes_.push_back(seen);
                 boxesSeen_.push_back(box->window);
             }
-            lastBox_ = box->window;
             if (ok == nullptr) fail("a message box without a button");
             const Rect okPlace = ok->place;  // the readings made while the box is up replace it
             if (whileUp_) {
@@ -801,15 +806,29 @@ private:
                 if (secondsSince(began) > limitSeconds()) fail("the program never came to rest after a message box");
                 before = std::move(now);
             }
-            lastBox_ = 0;
         }
     }
 
     // The display ----------------------------------------------------------------------------------------
 
+    // The window the keyboard goes to: the one the window manager calls active, once the display's input
+    // focus is in it too (the window manager says so a moment before or after it moves the focus).
     Window activeWindow() {
         const auto active = property(root_, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
-        return active && !active->empty() ? static_cast<Window>((*active)[0]) : 0;
+        if (!active || active->empty()) return 0;
+        const Window managed = static_cast<Window>((*active)[0]);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy_, &focus, &revert);
+        for (Window w = focus; w != 0 && w != root_ && w != PointerRoot;) {
+            if (w == managed) return managed;
+            Window rootReturn, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(dpy_, w, &rootReturn, &parent, &children, &count)) break;
+            if (children) XFree(children);
+            w = parent;
+        }
+        return 0;
     }
 
     std::string titleOf(Window w) {
@@ -928,9 +947,11 @@ private:
         return pixels;
     }
 
-    // A picture box as the screen shows it inside its border (two pixels, sunken, where it has one).
+    // A picture box as the screen shows it inside its border (two pixels, sunken, where it has one). A
+    // picture beneath another one shows nothing of its own there.
     ScreenPixels pictureInside(std::string_view window, std::string_view control) {
         const ReadControl& c = readControl(window, control);
+        if (!c.has("visible")) fail(std::string(window) + "." + std::string(control) + " is not on the screen: nothing of it is seen");
         const model::ExpectedControl* e = model::expectedControl(window, control);
         const bool border = e && model::expectedLook(window, *e).border.value_or(false);
         const int inset = border ? 2 : 0;
@@ -977,7 +998,7 @@ private:
         // A minimized window has no name for a screen reader; it is the only one read without one.
         if (s->iconic)
             for (const ReadWindow& w : read_)
-                if (w.title.empty() && w.minimized) return w;
+                if (w.title.empty() && w.role != "alert") return w;
         fail("the reader does not show " + std::string(window));
     }
 
@@ -1095,7 +1116,7 @@ private:
         const KeySym sym = codepoint < 0x100 ? codepoint : 0x1000000u | codepoint;
         KeyCode code = XKeysymToKeycode(dpy_, sym);
         if (code != 0) {
-            const bool shifted = XkbKeycodeToKeysymShim(code, 0) != sym;
+            const bool shifted = keysymOf(code, 0) != sym;
             chord(shifted ? std::vector<KeySym>{XK_Shift_L} : std::vector<KeySym>{}, sym);
             return;
         }
@@ -1123,7 +1144,7 @@ private:
         XSync(dpy_, False);
     }
 
-    KeySym XkbKeycodeToKeysymShim(KeyCode code, int index) {
+    KeySym keysymOf(KeyCode code, int index) {
         int perCode = 0;
         KeySym* syms = XGetKeyboardMapping(dpy_, code, 1, &perCode);
         const KeySym sym = index < perCode ? syms[index] : NoSymbol;
@@ -1151,7 +1172,6 @@ private:
     std::vector<MessageBoxSeen> boxes_;
     std::function<void()> whileUp_;
     std::optional<Press> lastPress_;
-    Window lastBox_ = 0;
     bool boxBeingDismissed_ = false;
     std::vector<Window> boxesSeen_;
     std::optional<XSelectionEvent> selectionAnswer_;
