@@ -555,6 +555,11 @@ public:
     }
 
 private:
+    // OUTSIDE_TRACE=1: every reading of a settle is printed.
+    static bool tracing() {
+        static const bool on = std::getenv("OUTSIDE_TRACE") != nullptr && *std::getenv("OUTSIDE_TRACE") != '\0';
+        return on;
+    }
     static double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
     Atom atom(const std::string& name) {
@@ -633,12 +638,14 @@ private:
     }
 
     // The program has read everything the server sent it before: it answers the window manager's ping,
-    // which the server gives it after them. false when it ended first.
+    // which the server gives it after them. false when it ended first, or has no window left (it is
+    // ending).
     bool ping() {
         Window target = 0;
         for (const XSeen& s : programWindows())
             if (target == 0 || (s.viewable && formOfTitle(s.title) == "Form1")) target = s.window;
-        if (target == 0) return !exited();
+        // The main window lives as long as the program runs: a program without a window is ending.
+        if (target == 0) return false;
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = target;
@@ -666,6 +673,7 @@ private:
             if (!ping() || exited()) return programEnded();
             std::string now = snapshot();
             if (exited()) return programEnded();
+            if (tracing()) std::fprintf(stderr, "outside: settle: %s\n%s", now == before ? "same" : "changed", now.c_str());
             if (now == before && agreed()) break;
             if (secondsSince(began) > limitSeconds())
                 fail(std::string("the program never came to rest: ") + (now == before ? "the window manager disagrees with it" : "still changing") +
@@ -676,11 +684,12 @@ private:
     }
 
     void programEnded() {
-        // Its windows go with it, as soon as the server has seen it go.
+        // It ends: its process exits, and its windows go with it, as soon as the server has seen it go.
         const auto began = Clock::now();
         while (!windowsOf(pid_).empty() || !status_) {
             exited();
-            if (secondsSince(began) > limitSeconds()) fail("the windows of the program stayed after it ended");
+            if (secondsSince(began) > limitSeconds())
+                fail(status_ ? "the windows of the program stayed after it ended" : "the program took its windows away and did not end");
             waitForEvents();
         }
         read_.clear();
