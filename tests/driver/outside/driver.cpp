@@ -546,6 +546,9 @@ public:
     std::string fitProblem(std::string_view, std::string_view) override {
         fail("whether a caption fits is not read from outside");
     }
+    // The caret blinks on the program's own clock, which nothing outside it can stop; the side-by-side
+    // captures are taken through the in-process drivers.
+    void hideCaret(std::string_view) override { fail("the caret is not hidden from outside"); }
     ScreenPixels clientOnScreen(std::string_view window) override { return screen(xSeen(window).client); }
     void screenshot(std::string_view window, const std::string& path) override {
         const Rect r = xSeen(window).client;
