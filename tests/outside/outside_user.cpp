@@ -51,6 +51,7 @@
 
 #include "tests/model/expected_view.h"
 #include "tests/model/user_model.h"
+#include "tests/outside/selection_holder.h"
 
 namespace zoddle::testing::model {
 namespace {
@@ -236,65 +237,16 @@ void screenshot(const std::string& path) {
 
 void collectEvents();
 
-struct SelectionHolder {
-    Display* connection = nullptr;
-    Window window = 0;
-    std::string text;
-
-    void take(const std::string& held) {
-        drop();
-        connection = XOpenDisplay(nullptr);
-        if (connection == nullptr) return;
-        text = held;
-        window = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
-        XSetSelectionOwner(connection, XInternAtom(connection, "CLIPBOARD", False), window, CurrentTime);
-        XSetSelectionOwner(connection, XA_PRIMARY, window, CurrentTime);
-        XSync(connection, False);
-        // The server has told us of the new owner by now: read while it is known to be the holder.
-        XSync(dpy, False);
-        collectEvents();
-    }
-    // The holder goes away: its connection closes, and the server forgets it owned anything.
-    void drop() {
-        if (connection != nullptr) XCloseDisplay(connection);
-        connection = nullptr;
-    }
-    void serve() {
-        if (connection == nullptr) return;
-        while (XPending(connection)) {
-            XEvent event;
-            XNextEvent(connection, &event);
-            if (event.type != SelectionRequest) continue;
-            const XSelectionRequestEvent& r = event.xselectionrequest;
-            XSelectionEvent reply{};
-            reply.type = SelectionNotify;
-            reply.requestor = r.requestor;
-            reply.selection = r.selection;
-            reply.target = r.target;
-            reply.time = r.time;
-            reply.property = None;
-            const Atom utf8 = XInternAtom(connection, "UTF8_STRING", False);
-            const Atom targets = XInternAtom(connection, "TARGETS", False);
-            const Atom property = r.property != None ? r.property : r.target;
-            if (r.target == targets) {
-                const Atom offered[] = {targets, utf8, XA_STRING};
-                XChangeProperty(connection, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(offered), 3);
-                reply.property = property;
-            } else if (r.target == utf8 || r.target == XA_STRING ||
-                       r.target == XInternAtom(connection, "TEXT", False)) {
-                XChangeProperty(connection, r.requestor, property, r.target == XA_STRING ? XA_STRING : utf8, 8,
-                                PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
-                                static_cast<int>(text.size()));
-                reply.property = property;
-            }
-            XSendEvent(connection, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-            XFlush(connection);
-        }
-    }
-};
-
 SelectionHolder holder;
+
+// The holder takes the clipboard and the primary selection; once our own connection has caught up, the
+// server has told us of the new owner: read while it is known to be the holder.
+void holdSelections(const std::string& text) {
+    if (!holder.take(text, true)) return;
+    XSync(dpy, False);
+    collectEvents();
+}
+
 
 // ---------------------------------------------------------------------------------------------------------
 // Captions and states, read from outside by a helper that stays up beside the program: on Win32 a program
@@ -501,7 +453,7 @@ void collectEvents() {
         if (change.selection != aClipboard) continue;
         const Window owner = change.subtype == XFixesSetSelectionOwnerNotify ? change.owner : None;
         clipboardOwners.push_back({owner, owner != None ? change.selection_timestamp : change.timestamp});
-        if (owner != None && !(holder.connection && owner == holder.window)) ++programTakes;
+        if (owner != None && !(holder.holding() && owner == holder.window())) ++programTakes;
         if (tracing)
             std::printf("  clipboard: owner 0x%lx at %lu (event %d at %lu)\n", owner,
                         static_cast<unsigned long>(clipboardOwners.back().taken), change.subtype,
@@ -746,9 +698,9 @@ public:
         clipboardByProgram_ = false;
         if (owner == None) {
             clipboard_ = Held::Nothing;
-        } else if (holder.connection && owner == holder.window) {
+        } else if (holder.holding() && owner == holder.window()) {
             clipboard_ = Held::Text;
-            clipboardText_ = holder.text;
+            clipboardText_ = holder.text();
         } else {
             clipboard_ = Held::Unknown;
         }
@@ -1197,7 +1149,7 @@ private:
                 otherClientLetGo_ = false;
                 pump();
                 takesAtOtherClient_ = programTakes;
-                holder.take(s.text);
+                holdSelections(s.text);
                 clipboard_ = Held::Text;
                 clipboardText_ = s.text;
                 clipboardByProgram_ = false;
@@ -1216,11 +1168,11 @@ private:
             case Do::HolderGoes: {
                 pump();
                 takesAtOtherClient_ = programTakes;
-                if (holder.connection == nullptr) holder.take("going");
+                if (!holder.holding()) holdSelections("going");
                 // Only what the holder still owns goes with it: a copy made in the program since it took
                 // the clipboard stays where it is.
-                const bool clipboard = XGetSelectionOwner(dpy, aClipboard) == holder.window;
-                const bool primary = XGetSelectionOwner(dpy, XA_PRIMARY) == holder.window;
+                const bool clipboard = XGetSelectionOwner(dpy, aClipboard) == holder.window();
+                const bool primary = XGetSelectionOwner(dpy, XA_PRIMARY) == holder.window();
                 holder.drop();
                 if (clipboard || primary) otherClientLetGo_ = true;
                 if (clipboard && primary) clipboard_ = Held::Nothing;
@@ -1677,7 +1629,7 @@ private:
             while (left() > 0) {
                 pump();
                 for (const OwnerChange& c : clipboardOwners) {
-                    if (c.owner == None || (holder.connection && c.owner == holder.window) || !atOrAfter(c.taken, sent))
+                    if (c.owner == None || (holder.holding() && c.owner == holder.window()) || !atOrAfter(c.taken, sent))
                         continue;
                     read = readClipboard(std::max(1, left()));
                     copied = read.has_value();

@@ -40,6 +40,7 @@
 #include "tests/driver/driver.h"
 #include "tests/model/expected_view.h"
 #include "tests/model/user_model.h"
+#include "tests/outside/selection_holder.h"
 
 namespace zoddle::testing {
 namespace {
@@ -177,65 +178,6 @@ private:
     pid_t pid_ = -1;
     int to_ = -1, from_ = -1;
     std::string buffer_;
-};
-
-// ---------------------------------------------------------------------------------------------------------
-// Another client of the display that holds the clipboard with a text, or lets go of it by going away.
-
-class ClipboardHolder {
-public:
-    ~ClipboardHolder() { drop(); }
-
-    void take(const std::string& text) {
-        drop();
-        connection_ = XOpenDisplay(nullptr);
-        if (connection_ == nullptr) fail("no second connection to the display");
-        text_ = text;
-        window_ = XCreateSimpleWindow(connection_, DefaultRootWindow(connection_), 0, 0, 1, 1, 0, 0, 0);
-        XSetSelectionOwner(connection_, XInternAtom(connection_, "CLIPBOARD", False), window_, CurrentTime);
-        XSync(connection_, False);
-    }
-    // The holder goes: its connection closes, and the server forgets that it held anything.
-    void drop() {
-        if (connection_ != nullptr) XCloseDisplay(connection_);
-        connection_ = nullptr;
-    }
-    void serve() {
-        if (connection_ == nullptr) return;
-        while (XPending(connection_)) {
-            XEvent event;
-            XNextEvent(connection_, &event);
-            if (event.type != SelectionRequest) continue;
-            const XSelectionRequestEvent& r = event.xselectionrequest;
-            XSelectionEvent reply{};
-            reply.type = SelectionNotify;
-            reply.requestor = r.requestor;
-            reply.selection = r.selection;
-            reply.target = r.target;
-            reply.time = r.time;
-            reply.property = None;
-            const Atom utf8 = XInternAtom(connection_, "UTF8_STRING", False);
-            const Atom targets = XInternAtom(connection_, "TARGETS", False);
-            const Atom into = r.property != None ? r.property : r.target;
-            if (r.target == targets) {
-                const Atom offered[] = {targets, utf8, XA_STRING};
-                XChangeProperty(connection_, r.requestor, into, XA_ATOM, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(offered), 3);
-                reply.property = into;
-            } else if (r.target == utf8 || r.target == XA_STRING) {
-                XChangeProperty(connection_, r.requestor, into, r.target, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
-                reply.property = into;
-            }
-            XSendEvent(connection_, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-            XFlush(connection_);
-        }
-    }
-
-private:
-    Display* connection_ = nullptr;
-    Window window_ = 0;
-    std::string text_;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -393,7 +335,7 @@ public:
     void paste(std::string_view window, std::string_view text) override {
         if (exited()) return;  // nothing of the program is left to take it
         if (!toActive(window)) return;
-        holder_.take(std::string(text));
+        if (!holder_.take(std::string(text))) fail("no second connection to the display");
         if (text.empty()) holder_.drop();  // taken from whoever had it, and then nobody holds it
         chord({XK_Control_L}, XK_v);
         settle();
@@ -409,7 +351,7 @@ public:
     std::string copyAll(std::string_view window) override {
         if (exited()) return "";
         if (!toActive(window)) return "";
-        holder_.take("");
+        if (!holder_.take("")) fail("no second connection to the display");
         holder_.drop();  // nobody holds the clipboard: what is on it afterwards is the copy
         chord({XK_Control_L}, XK_a);
         chord({XK_Control_L}, XK_c);
@@ -1177,7 +1119,7 @@ private:
     Display* dpy_ = nullptr;
     Window root_ = 0, ourWindow_ = 0;
     std::map<std::string, Atom> atoms_;
-    ClipboardHolder holder_;
+    SelectionHolder holder_;  // another client of the display holding the clipboard
     pid_t pid_ = -1;
     std::optional<std::string> status_;
     std::vector<ReadWindow> read_;
