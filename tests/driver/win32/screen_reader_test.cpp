@@ -91,15 +91,20 @@ BOOL CALLBACK answers(HWND window, LPARAM answered) {
 
 // A step that does not end within its limit and a few seconds more is a call the program never answers
 // (an IAccessible call has no limit of its own): the watchdog says where the reader stood and ends the
-// program, which fails the call, and the case goes on to fail where it stands. A run that has not ended
-// 270 s after it began (its steps ending and the program answering, but too slowly) ends with where it
-// stood, before CTest would stop it without a word.
+// program, which fails the call, and the case goes on to fail where it stands. A run of the cases that
+// has not ended 270 s after it began (its steps ending and the program answering, but too slowly) ends
+// with where it stood, before CTest would stop it without a word.
+std::atomic<DWORD> gRunBegan{GetTickCount()};
+
+class RunStart : public ::testing::EmptyTestEventListener {
+    void OnTestIterationStart(const ::testing::UnitTest&, int) override { gRunBegan = GetTickCount(); }
+};
+
 DWORD WINAPI watch(void*) {
-    const DWORD began = GetTickCount();
     for (;;) {
         Sleep(250);
         const DWORD stuck = GetTickCount() - gStepSince.load();
-        const bool late = GetTickCount() - began > 270000;
+        const bool late = GetTickCount() - gRunBegan.load() > 270000;
         if (stuck < stepLimitMs() + 10000 && !late) continue;
         int answered = -1;
         EnumWindows(answers, reinterpret_cast<LPARAM>(&answered));
@@ -279,7 +284,11 @@ bool readAs(const std::string& window, const std::vector<Item>& read, const std:
 class ScreenReader : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const HANDLE watchdog = CreateThread(nullptr, 0, watch, nullptr, 0, nullptr);
+        static const HANDLE watchdog = [] {
+            ::testing::UnitTest::GetInstance()->listeners().Append(new RunStart);
+            gRunBegan = GetTickCount();
+            return CreateThread(nullptr, 0, watch, nullptr, 0, nullptr);
+        }();
         (void)watchdog;
         at("starting the program");
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
