@@ -63,8 +63,7 @@ std::atomic<const char*> gStep{"starting"};
 std::atomic<const char*> gForm{""};
 std::atomic<DWORD> gStepSince{GetTickCount()};
 std::atomic<bool> gStalled{false};
-// The program of the running case.
-std::atomic<HANDLE> gProgram{nullptr};
+// The program of the running case (0: none).
 std::atomic<DWORD> gProgramId{0};
 
 // `form` is one of the windows' names, which live as long as the program.
@@ -114,7 +113,11 @@ DWORD WINAPI watch(void*) {
             ", at: " + where() + "; the program " +
             (answered < 0 ? "shows no window" : answered ? "answers a sent message" : "does not answer a sent message"));
         gStalled = true;
-        if (HANDLE program = gProgram.load()) TerminateProcess(program, 1);
+        // Through a handle of its own: the case may close its handle to the program meanwhile.
+        if (HANDLE program = OpenProcess(PROCESS_TERMINATE, FALSE, gProgramId.load())) {
+            TerminateProcess(program, 1);
+            CloseHandle(program);
+        }
         if (late) TerminateProcess(GetCurrentProcess(), 3);
         // The program gone, the reader's call fails at once; a reader still held after that ends the run.
         const DWORD since = gStepSince.load();
@@ -298,7 +301,6 @@ protected:
         startup.cb = sizeof startup;
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                    &process_));
-        gProgram = process_.hProcess;
         gProgramId = process_.dwProcessId;
         at("waiting for the program to take input (WaitForInputIdle)");
         WaitForInputIdle(process_.hProcess, stepLimitMs());
@@ -306,7 +308,6 @@ protected:
     }
     void TearDown() override {
         at("ending the program");
-        gProgram = nullptr;
         gProgramId = 0;
         if (process_.hProcess != nullptr) {
             TerminateProcess(process_.hProcess, 0);
