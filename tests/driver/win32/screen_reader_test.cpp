@@ -552,5 +552,42 @@ TEST_F(ScreenReader, OnlyTheAboutPictureOnTopOffersItsDoubleClick) {
     EXPECT_EQ(offered, 1);
 }
 
+// The program ended through a reader that goes on reading the objects it holds: each call returns (a
+// failure, once the program is gone) instead of waiting on it, and the program ends as Quit ends it,
+// the reader's objects no hold on it.
+TEST_F(ScreenReader, EndsUnderAReaderThatGoesOnReadingWithoutHoldingItOrHoldingTheReader) {
+    Item t = tree("Form1");
+    Item* quit = find(t, ROLE_SYSTEM_PUSHBUTTON, "Quit");
+    ASSERT_NE(quit, nullptr);
+    ASSERT_NE(t.holder, nullptr);
+    at("asking for a control's action (accDoDefaultAction)", "Form1");
+    EXPECT_EQ(quit->holder->accDoDefaultAction(quit->id), S_OK);
+    bool answered = true;
+    const DWORD start = GetTickCount();
+    while (answered && GetTickCount() - start < stepLimitMs()) {
+        at("reading the window while the program ends", "Form1");
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        answered = t.holder->get_accName(self, &name) == S_OK;
+        if (name != nullptr) SysFreeString(name);
+        VARIANT child;
+        child.vt = VT_I4;
+        child.lVal = 1;
+        VARIANT state;
+        VariantInit(&state);
+        answered = t.holder->get_accState(child, &state) == S_OK && answered;
+    }
+    EXPECT_FALSE(answered) << "the objects still answer " << stepLimitMs() / 1000 << " s after Quit";
+    at("waiting for the program to end", "Form1");
+    ASSERT_EQ(WaitForSingleObject(process_.hProcess, stepLimitMs()), WAIT_OBJECT_0) << "the program did not end";
+    DWORD code = 1;
+    GetExitCodeProcess(process_.hProcess, &code);
+    EXPECT_EQ(code, 0u) << "the program did not end as Quit ends it";
+    at("releasing the window's objects", "Form1");
+    release(t);
+}
+
 }  // namespace
 }  // namespace zoddle::testing
