@@ -1,5 +1,5 @@
 // The Win32 program as a Windows screen reader reads it: a client of its own process that asks each
-// window for its accessible object (AccessibleObjectFromWindow, OBJID_CLIENT) and walks it through
+// window for its accessible object (WM_GETOBJECT for OBJID_CLIENT, within a limit) and walks it through
 // IAccessible as a reader does (AccessibleChildren, roles, names, states, default actions), opening the
 // windows with the actions the objects offer. What it reads is checked against the model: roles and
 // captions from tests/model/expected_view, the reading order (the tab order, a frame where Tab first
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -47,6 +48,95 @@ std::wstring widen(std::string_view text) {
     return out;
 }
 
+// How long one step of the reader (a wait for the program or for a window, a call into the program)
+// may take before it counts as never ending: ZODDLE_START_LIMIT seconds, at most 45. A step takes well
+// under a second, a start a few seconds on a busy machine; the four cases' starts and steps, each so
+// bounded, and the watchdog's report of a call that is never answered, come well within the 300 s CTest
+// gives the whole run.
+DWORD stepLimitMs() {
+    const char* text = std::getenv("ZODDLE_START_LIMIT");
+    const int seconds = text != nullptr && *text != '\0' ? std::atoi(text) : 0;
+    return static_cast<DWORD>(seconds > 0 && seconds < 45 ? seconds : 45) * 1000;
+}
+
+// Written at once, not kept in a buffer: what is said before the run is stopped is seen.
+void say(const std::string& line) {
+    DWORD written = 0;
+    const std::string out = "screen_reader_test: " + line + "\n";
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+}
+
+// What the reader is doing, for the watchdog: the step, the window it is about, and since when.
+std::atomic<const char*> gStep{"starting"};
+std::atomic<const char*> gForm{""};
+std::atomic<DWORD> gStepSince{GetTickCount()};
+std::atomic<bool> gStalled{false};
+// The program of the running case (0: none).
+std::atomic<DWORD> gProgramId{0};
+
+// `form` is one of the windows' names, which live as long as the program.
+void at(const char* step, std::string_view form = {}) {
+    gForm = form.empty() ? "" : form.data();
+    gStep = step;
+    gStepSince = GetTickCount();
+}
+
+std::string where() {
+    const std::string form = gForm.load();
+    return std::string(gStep.load()) + (form.empty() ? "" : " (" + form + ")");
+}
+
+BOOL CALLBACK answers(HWND window, LPARAM answered) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != gProgramId.load()) return TRUE;
+    DWORD_PTR result = 0;
+    *reinterpret_cast<int*>(answered) =
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0 ? 1 : 0;
+    return FALSE;
+}
+
+// A step that does not end within its limit and a few seconds more is a call the program never answers
+// (an IAccessible call has no limit of its own): the watchdog says where the reader stood and ends the
+// program, which fails the call, and the case goes on to fail where it stands. A run of the cases that
+// has not ended 270 s after it began (its steps ending and the program answering, but too slowly) ends
+// with where it stood, before CTest would stop it without a word.
+std::atomic<DWORD> gRunBegan{GetTickCount()};
+
+class RunStart : public ::testing::EmptyTestEventListener {
+    void OnTestIterationStart(const ::testing::UnitTest&, int) override { gRunBegan = GetTickCount(); }
+};
+
+DWORD WINAPI watch(void*) {
+    for (;;) {
+        Sleep(250);
+        const DWORD stuck = GetTickCount() - gStepSince.load();
+        const bool late = GetTickCount() - gRunBegan.load() > 270000;
+        if (stuck < stepLimitMs() + 10000 && !late) continue;
+        int answered = -1;
+        EnumWindows(answers, reinterpret_cast<LPARAM>(&answered));
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        say(std::string(late ? "the run has not ended after 270 s" : "a step has not ended after ") +
+            (late ? "" : std::to_string(stuck / 1000) + " s") + " in " + (info != nullptr ? info->name() : "no case") +
+            ", at: " + where() + "; the program " +
+            (answered < 0 ? "shows no window" : answered ? "answers a sent message" : "does not answer a sent message"));
+        gStalled = true;
+        // Through a handle of its own: the case may close its handle to the program meanwhile.
+        if (HANDLE program = OpenProcess(PROCESS_TERMINATE, FALSE, gProgramId.load())) {
+            TerminateProcess(program, 1);
+            CloseHandle(program);
+        }
+        if (late) TerminateProcess(GetCurrentProcess(), 3);
+        // The program gone, the reader's call fails at once; a reader still held after that ends the run.
+        const DWORD since = gStepSince.load();
+        Sleep(10000);
+        if (gStepSince.load() == since) {
+            say("the reader is still held at: " + where() + "; the run ends");
+            TerminateProcess(GetCurrentProcess(), 3);
+        }
+    }
+}
+
 // One object as the reader gets it: the accessible that answers for it and its child id there.
 struct Item {
     IAccessible* holder = nullptr;  // owned: released with the tree
@@ -69,6 +159,7 @@ std::string stringOf(HRESULT result, BSTR text) {
 }
 
 Item read(IAccessible* holder, VARIANT id, int depth) {
+    at("reading an object's role, state, place, name and action");
     Item item;
     item.holder = holder;
     item.id = id;
@@ -87,6 +178,7 @@ Item read(IAccessible* holder, VARIANT id, int depth) {
     answer = holder->get_accDefaultAction(id, &text);
     item.action = stringOf(answer, text);
     if (id.vt != VT_I4 || id.lVal != CHILDID_SELF || depth > 8) return item;
+    at("reading an object's children");
     long count = 0;
     if (holder->get_accChildCount(&count) != S_OK || count <= 0) return item;
     std::vector<VARIANT> kids(static_cast<std::size_t>(count));
@@ -203,6 +295,13 @@ bool readAs(const std::string& window, const std::vector<Item>& read, const std:
 class ScreenReader : public ::testing::Test {
 protected:
     void SetUp() override {
+        static const HANDLE watchdog = [] {
+            ::testing::UnitTest::GetInstance()->listeners().Append(new RunStart);
+            gRunBegan = GetTickCount();
+            return CreateThread(nullptr, 0, watch, nullptr, 0, nullptr);
+        }();
+        (void)watchdog;
+        at("starting the program");
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         const char* program = std::getenv("ZODDLE_PROGRAM_PATH");
         std::wstring command = L"\"" + widen(program != nullptr ? program : ZODDLE_PROGRAM) + L"\"";
@@ -210,64 +309,104 @@ protected:
         startup.cb = sizeof startup;
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                    &process_));
-        WaitForInputIdle(process_.hProcess, limitMs());
+        gProgramId = process_.dwProcessId;
+        at("waiting for the program to take input (WaitForInputIdle)");
+        WaitForInputIdle(process_.hProcess, stepLimitMs());
         ASSERT_NE(shown("Form1"), nullptr) << "the main window did not come";
     }
     void TearDown() override {
+        at("ending the program");
+        gProgramId = 0;
         if (process_.hProcess != nullptr) {
             TerminateProcess(process_.hProcess, 0);
-            WaitForSingleObject(process_.hProcess, limitMs());
+            WaitForSingleObject(process_.hProcess, stepLimitMs());
             CloseHandle(process_.hThread);
             CloseHandle(process_.hProcess);
         }
+        at("leaving the apartment (CoUninitialize)");
         CoUninitialize();
+        at("between cases");
+        if (gStalled.exchange(false)) ADD_FAILURE() << "a step never ended (see the watchdog's line above)";
     }
 
-    static DWORD limitMs() {
-        const char* text = std::getenv("ZODDLE_START_LIMIT");
-        const int seconds = text != nullptr && *text != '\0' ? std::atoi(text) : 120;
-        return static_cast<DWORD>(seconds > 0 ? seconds : 120) * 1000;
-    }
-
-    // The program's top-level window of that form, once it is on the screen (nullptr after the limit).
-    // A window comes in answer to a press the program handles from its queue; the program has handled
-    // what was in the queue once it answers two sent messages in turn, and the look is made after that.
-    HWND shown(std::string_view form) {
+    // The program's own top-level window of that form (nullptr: none), and whether it is on the screen.
+    HWND windowOf(std::string_view form, bool visible) const {
         const std::wstring title = widen(model::expectedWindow(form).title);
+        for (HWND w = FindWindowW(nullptr, title.c_str()); w != nullptr; w = FindWindowExW(nullptr, w, nullptr, title.c_str())) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid == process_.dwProcessId && (!visible || IsWindowVisible(w))) return w;
+        }
+        return nullptr;
+    }
+
+    bool programEnded() const {
+        return process_.hProcess == nullptr || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+    }
+
+    // The program's top-level window of that form, once it is on the screen (nullptr after the limit, or
+    // at once when the program has ended). A window comes in answer to a press the program handles from
+    // its queue; the program has handled what was in the queue once it answers two sent messages in
+    // turn, and the look is made after that.
+    HWND shown(std::string_view form) {
+        at("waiting for the window", form);
         const DWORD start = GetTickCount();
         for (;;) {
-            for (HWND w = FindWindowW(nullptr, title.c_str()); w != nullptr; w = FindWindowExW(nullptr, w, nullptr, title.c_str())) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                if (pid == process_.dwProcessId && IsWindowVisible(w)) return w;
+            if (HWND w = windowOf(form, true)) return w;
+            const DWORD waited = GetTickCount() - start;
+            if (programEnded()) {
+                ADD_FAILURE() << "the program has ended";
+                return nullptr;
             }
-            if (GetTickCount() - start > limitMs()) return nullptr;
-            settle();
+            if (waited >= stepLimitMs()) return nullptr;
+            settle(stepLimitMs() - waited);
         }
     }
 
-    void settle() {
-        HWND any = FindWindowW(nullptr, widen(model::expectedWindow("Form1").title).c_str());
+    // Waits until the program has handled what is in its queue, for at most `limitMs`.
+    void settle(DWORD limitMs) {
+        const DWORD start = GetTickCount();
+        HWND main = windowOf("Form1", false);
         DWORD_PTR result = 0;
-        for (int round = 0; round < 2 && any != nullptr; ++round)
-            SendMessageTimeoutW(any, WM_NULL, 0, 0, SMTO_NORMAL, limitMs(), &result);
+        for (int round = 0; round < 2 && main != nullptr; ++round) {
+            const DWORD waited = GetTickCount() - start;
+            if (waited >= limitMs ||
+                SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, limitMs - waited, &result) == 0)
+                break;
+        }
         // Nothing of the program's left to wait for: give the processor to it a moment all the same.
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    void settle() { settle(stepLimitMs()); }
+
+    // The window's accessible object as a reader asks for it, a program that does not answer the request
+    // within the limit giving none: AccessibleObjectFromWindow would wait for the answer without end.
+    static IAccessible* objectOf(HWND window) {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_NORMAL,
+                                stepLimitMs(), &answer) == 0 ||
+            answer == 0)
+            return nullptr;
+        IAccessible* object = nullptr;
+        if (ObjectFromLresult(static_cast<LRESULT>(answer), IID_IAccessible, 0, reinterpret_cast<void**>(&object)) != S_OK)
+            return nullptr;
+        return object;
     }
 
     Item tree(std::string_view form) {
         HWND window = shown(form);
-        EXPECT_NE(window, nullptr) << form;
-        IAccessible* root = nullptr;
-        if (window == nullptr ||
-            AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                       reinterpret_cast<void**>(&root)) != S_OK ||
-            root == nullptr)
-            return {};
+        EXPECT_NE(window, nullptr) << form << " is not on the screen";
+        if (window == nullptr) return {};
+        at("asking for the window's object (WM_GETOBJECT)", form);
+        IAccessible* root = objectOf(window);
+        EXPECT_NE(root, nullptr) << form << " gave no accessible object";
+        if (root == nullptr) return {};
         VARIANT self;
         self.vt = VT_I4;
         self.lVal = CHILDID_SELF;
-        return read(root, self, 0);
+        Item whole = read(root, self, 0);
+        at("having read the window", form);
+        return whole;
     }
 
     // Finds the object of that role and name in the tree (nullptr: none).
@@ -284,8 +423,11 @@ protected:
         Item* target = find(t, role, name);
         ASSERT_NE(target, nullptr) << "no " << roleText(role) << " \"" << name << "\" in " << form;
         ASSERT_FALSE(target->action.empty()) << "\"" << name << "\" offers nothing to do";
+        at("asking for a control's action (accDoDefaultAction)", form);
         EXPECT_EQ(target->holder->accDoDefaultAction(target->id), S_OK);
+        at("releasing the window's objects", form);
         release(t);
+        at("letting the program handle the action", form);
         settle();
     }
 
@@ -420,6 +562,43 @@ TEST_F(ScreenReader, OnlyTheAboutPictureOnTopOffersItsDoubleClick) {
     release(t);
     EXPECT_EQ(onScreen, 1);
     EXPECT_EQ(offered, 1);
+}
+
+// The program ended through a reader that goes on reading the objects it holds: each call returns (a
+// failure, once the program is gone) instead of waiting on it, and the program ends as Quit ends it,
+// the reader's objects no hold on it.
+TEST_F(ScreenReader, EndsUnderAReaderThatGoesOnReadingWithoutHoldingItOrHoldingTheReader) {
+    Item t = tree("Form1");
+    Item* quit = find(t, ROLE_SYSTEM_PUSHBUTTON, "Quit");
+    ASSERT_NE(quit, nullptr);
+    ASSERT_NE(t.holder, nullptr);
+    at("asking for a control's action (accDoDefaultAction)", "Form1");
+    EXPECT_EQ(quit->holder->accDoDefaultAction(quit->id), S_OK);
+    bool answered = true;
+    const DWORD start = GetTickCount();
+    while (answered && GetTickCount() - start < stepLimitMs()) {
+        at("reading the window while the program ends", "Form1");
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        answered = t.holder->get_accName(self, &name) == S_OK;
+        if (name != nullptr) SysFreeString(name);
+        VARIANT child;
+        child.vt = VT_I4;
+        child.lVal = 1;
+        VARIANT state;
+        VariantInit(&state);
+        answered = t.holder->get_accState(child, &state) == S_OK && answered;
+    }
+    EXPECT_FALSE(answered) << "the objects still answer " << stepLimitMs() / 1000 << " s after Quit";
+    at("waiting for the program to end", "Form1");
+    ASSERT_EQ(WaitForSingleObject(process_.hProcess, stepLimitMs()), WAIT_OBJECT_0) << "the program did not end";
+    DWORD code = 1;
+    GetExitCodeProcess(process_.hProcess, &code);
+    EXPECT_EQ(code, 0u) << "the program did not end as Quit ends it";
+    at("releasing the window's objects", "Form1");
+    release(t);
 }
 
 }  // namespace
