@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -380,6 +381,36 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(withKey(tr("Select All"), QKeySequence::SelectAll), this, &QPlainTextEdit::selectAll)
         ->setEnabled(!document()->isEmpty());
     menu.exec(event->globalPos());
+}
+
+// The text stands where a Windows edit box puts it: a pixel in from the border at the left, the right and
+// the top, and only whole lines shown, the pixels left over below in the text's background. Where the lines
+// wrap, the space after a word counts into its line, so that a line has a space's width less room.
+bool TextBox::fitViewport() {
+    const QFontMetrics metrics = fontMetrics();
+    const int lineHeight = std::max(1, metrics.height());
+    const int right = 1 + (lineWrapMode() == QPlainTextEdit::WidgetWidth ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0);
+    const QMargins now = viewportMargins();
+    const int room = viewport()->height() + now.top() + now.bottom();
+    const int lines = std::max(1, (room - 2) / lineHeight);
+    const QMargins wanted(1, 1, right, std::max(1, room - 1 - lines * lineHeight));
+    if (wanted == now) return false;
+    setViewportMargins(wanted);
+    return true;
+}
+
+// The margins are fitted before the editor lays the text out again for the new size.
+void TextBox::resizeEvent(QResizeEvent* event) {
+    fitViewport();
+    QPlainTextEdit::resizeEvent(event);
+}
+
+void TextBox::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && fitViewport()) {
+        QResizeEvent again(size(), QSize());
+        QPlainTextEdit::resizeEvent(&again);
+    }
 }
 
 void TextBox::drawWithFallbacksWhereNeeded() {
