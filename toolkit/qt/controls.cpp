@@ -241,7 +241,8 @@ FrameBox::FrameBox(const QString& title, QWidget* parent) : QGroupBox(title, par
 void FrameBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
-    const int lineY = metrics.height() / 2;
+    // The edge a pixel above the middle of the caption's line, as the system draws it.
+    const int lineY = metrics.height() / 2 - 1;
     const QRect box = rect().adjusted(0, lineY, -1, -1);
     const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
     // Etched: a sunken line outside (shadow above and left, highlight below and right) round a raised
@@ -258,11 +259,11 @@ void FrameBox::paintEvent(QPaintEvent*) {
     painter.fillRect(x1 - 1, y0 + 1, 1, h - 2, dark);
     const QString caption = title().replace(QLatin1String("&&"), QLatin1String("&"));
     if (caption.isEmpty()) return;
-    // The caption seven pixels in, in a gap of its own with two pixels before it, as the system puts it.
-    const QRect text(7, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    // The caption eight pixels in, in a gap of its own with a pixel on either side, as the system puts it.
+    const QRect text(7, 0, metrics.horizontalAdvance(caption) + 2, metrics.height());
     painter.fillRect(text, palette().color(QPalette::Window));
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter.drawText(text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
 bool TextBox::canInsertFromMimeData(const QMimeData* source) const {
