@@ -243,7 +243,7 @@ void FrameBox::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics = fontMetrics();
     // The edge a pixel above the middle of the caption's line, as the system draws it.
     const int lineY = metrics.height() / 2 - 1;
-    const QRect box = rect().adjusted(0, lineY, -1, -1);
+    const QRect box = rect().adjusted(0, lineY, 0, 0);
     const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
     // Etched: a sunken line outside (shadow above and left, highlight below and right) round a raised
     // one inside.
@@ -453,6 +453,9 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
             if (c.borderStyle == 1) {
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
                 label->setLineWidth(1);
+                // Straight inside the border, as without it (a framed label would indent its text by half
+                // an "x").
+                label->setIndent(0);
             }
             setBackColor(label, c.backColor, QPalette::Window);
             widget = label;
