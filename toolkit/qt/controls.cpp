@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -240,8 +241,9 @@ FrameBox::FrameBox(const QString& title, QWidget* parent) : QGroupBox(title, par
 void FrameBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
-    const int lineY = metrics.height() / 2;
-    const QRect box = rect().adjusted(0, lineY, -1, -1);
+    // The edge a pixel above the middle of the caption's line, as the system draws it.
+    const int lineY = metrics.height() / 2 - 1;
+    const QRect box = rect().adjusted(0, lineY, 0, 0);
     const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
     // Etched: a sunken line outside (shadow above and left, highlight below and right) round a raised
     // one inside.
@@ -257,11 +259,11 @@ void FrameBox::paintEvent(QPaintEvent*) {
     painter.fillRect(x1 - 1, y0 + 1, 1, h - 2, dark);
     const QString caption = title().replace(QLatin1String("&&"), QLatin1String("&"));
     if (caption.isEmpty()) return;
-    // The caption seven pixels in, in a gap of its own with two pixels before it, as the system puts it.
-    const QRect text(7, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    // The caption eight pixels in, in a gap of its own with a pixel on either side, as the system puts it.
+    const QRect text(7, 0, metrics.horizontalAdvance(caption) + 2, metrics.height());
     painter.fillRect(text, palette().color(QPalette::Window));
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter.drawText(text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
 bool TextBox::canInsertFromMimeData(const QMimeData* source) const {
@@ -382,6 +384,36 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
+// The text stands where a Windows edit box puts it: a pixel in from the border at the left, the right and
+// the top, and only whole lines shown, the pixels left over below in the text's background. Where the lines
+// wrap, the space after a word counts into its line, so that a line has a space's width less room.
+bool TextBox::fitViewport() {
+    const QFontMetrics metrics = fontMetrics();
+    const int lineHeight = std::max(1, metrics.height());
+    const int right = 1 + (lineWrapMode() == QPlainTextEdit::WidgetWidth ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0);
+    const QMargins now = viewportMargins();
+    const int room = viewport()->height() + now.top() + now.bottom();
+    const int lines = std::max(1, (room - 2) / lineHeight);
+    const QMargins wanted(1, 1, right, std::max(1, room - 1 - lines * lineHeight));
+    if (wanted == now) return false;
+    setViewportMargins(wanted);
+    return true;
+}
+
+// The margins are fitted before the editor lays the text out again for the new size.
+void TextBox::resizeEvent(QResizeEvent* event) {
+    fitViewport();
+    QPlainTextEdit::resizeEvent(event);
+}
+
+void TextBox::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && fitViewport()) {
+        QResizeEvent again(size(), QSize());
+        QPlainTextEdit::resizeEvent(&again);
+    }
+}
+
 void TextBox::drawWithFallbacksWhereNeeded() {
     QTextDocument* text = document();
     connect(text, &QTextDocument::contentsChange, this, [this, text](int from, int, int added) {
@@ -421,6 +453,9 @@ QWidget* createControl(const ControlDescription& c, QWidget* parent, std::functi
             if (c.borderStyle == 1) {
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
                 label->setLineWidth(1);
+                // Straight inside the border, as without it (a framed label would indent its text by half
+                // an "x").
+                label->setIndent(0);
             }
             setBackColor(label, c.backColor, QPalette::Window);
             widget = label;

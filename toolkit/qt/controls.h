@@ -67,10 +67,9 @@ protected:
 class TextBox final : public QPlainTextEdit {
 public:
     TextBox(std::size_t limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {
-        // The text one pixel in from the border at the left and right and straight under it at the top,
-        // where a Windows edit box puts it; the pixel's strip in the text's background.
+        // The text where a Windows edit box puts it (fitViewport); the strips round it in the text's
+        // background.
         document()->setDocumentMargin(0);
-        setViewportMargins(1, 0, 1, 0);
         setBackgroundRole(QPalette::Base);
         setAutoFillBackground(true);
     }
@@ -87,12 +86,15 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // What of `text` fits in place of the selection.
     QString fitting(const QString& text) const;
     void insertFitting(const QString& text);
     void paste(QClipboard::Mode mode);
+    bool fitViewport();
 
     std::size_t limit_;
 };

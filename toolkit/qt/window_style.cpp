@@ -260,13 +260,17 @@ void WindowStyle::drawControl(ControlElement element, const QStyleOption* option
             QStyleOptionButton part = *button;
             part.rect = subElementRect(check ? SE_CheckBoxIndicator : SE_RadioButtonIndicator, button, widget);
             proxy()->drawPrimitive(check ? PE_IndicatorCheckBox : PE_IndicatorRadioButton, &part, painter, widget);
-            part.rect = baseStyle()->subElementRect(check ? SE_CheckBoxContents : SE_RadioButtonContents, button, widget);
+            // The caption four pixels after the box, a pixel nearer than Qt puts it.
+            part.rect = baseStyle()
+                            ->subElementRect(check ? SE_CheckBoxContents : SE_RadioButtonContents, button, widget)
+                            .adjusted(-1, 0, 0, 0);
             proxy()->drawControl(check ? CE_CheckBoxLabel : CE_RadioButtonLabel, &part, painter, widget);
             if ((button->state & State_HasFocus) != 0) {
                 QStyleOptionFocusRect focus;
                 focus.QStyleOption::operator=(*button);
-                focus.rect = baseStyle()->subElementRect(check ? SE_CheckBoxFocusRect : SE_RadioButtonFocusRect,
-                                                         button, widget);
+                focus.rect = baseStyle()
+                                 ->subElementRect(check ? SE_CheckBoxFocusRect : SE_RadioButtonFocusRect, button, widget)
+                                 .translated(-1, 0);
                 proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
             }
             return;
