@@ -1,7 +1,8 @@
 // The three builds side by side: each window's client area as the screen showed it on the Qt build, the
 // Win32 build and the browser build (the pictures tests/look/captures.cpp keeps), compared pixel by pixel
 // for every pair of builds. Prints the share of identical pixels per window and pair, writes the pictures
-// a person looks at into the output folder, and fails for any window and pair below kLeastIdenticalPercent.
+// a person looks at into the output folder, and fails for any window and pair below kLeastIdenticalPercent
+// (or below the least share of a known gap, kKnownGaps, each with its reason).
 //
 //   look_likeness_test CAPTURES OUTPUT
 //     CAPTURES holds qt/, win32/ and web/, each with <window>.png and <window>.txt for every window.
@@ -22,6 +23,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assets/tools/png_file.h"
@@ -33,6 +36,26 @@ namespace {
 
 // The least share of identical pixels, in per cent, that every window has between every two builds.
 constexpr double kLeastIdenticalPercent = 98.0;
+
+// Where a build cannot be drawn alike, and why: the least share there instead.
+struct KnownGap {
+    std::string_view window, build;
+    double leastPercent;
+    std::string_view why;
+};
+constexpr KnownGap kKnownGaps[] = {
+    // Wine's multi-line edit box guesses where a line breaks from the width of the rest of the paragraph
+    // and then only moves left from its guess: it breaks one line of the Help text a word early, where
+    // Windows, Qt and the browser fill each line as far as it fits. One line more, and a shorter thumb.
+    {"Form3", "win32", 95.0, "Wine's edit box breaks a line of the Help text a word early"},
+};
+
+// The least share a window must reach between the two builds, and the reason where it is not the goal.
+std::pair<double, std::string_view> leastFor(std::string_view window, std::string_view a, std::string_view b) {
+    for (const KnownGap& gap : kKnownGaps)
+        if (gap.window == window && (gap.build == a || gap.build == b)) return {gap.leastPercent, gap.why};
+    return {kLeastIdenticalPercent, {}};
+}
 
 constexpr const char* kBuilds[] = {"qt", "win32", "web"};
 
@@ -186,7 +209,11 @@ TEST_P(Likeness, EveryPairOfBuildsDrawsTheWindowAlike) {
             writePairPicture(outputFolder + "/" + window + "-" + pair + ".png", a.picture, b.picture, match);
             // Compared in the same state: the same control with the focus.
             EXPECT_EQ(a.focused, b.focused) << window << ": the focus differs between " << pair << ": " << a.focused << " and " << b.focused;
-            EXPECT_GE(match.percent(), kLeastIdenticalPercent)
+            const auto [least, why] = leastFor(window, kBuilds[i], kBuilds[j]);
+            if (!why.empty())
+                std::printf("%s %s: at least %.0f%% here, not %.0f%%: %.*s\n", window.c_str(), pair.c_str(), least,
+                            kLeastIdenticalPercent, static_cast<int>(why.size()), why.data());
+            EXPECT_GE(match.percent(), least)
                 << window << " " << pair << ": " << match.identical << " of " << match.compared
                 << " pixels identical at the offset " << match.dx << "," << match.dy << " (see " << outputFolder << "/"
                 << window << "-" << pair << ".png)";
