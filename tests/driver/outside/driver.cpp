@@ -547,6 +547,9 @@ public:
         fail("whether a caption fits is not read from outside");
     }
     ScreenPixels clientOnScreen(std::string_view window) override { return screen(xSeen(window).client); }
+    // The program is a process of its own here: nothing outside it stops its caret's blinking. The window
+    // captures, the only pictures taken without the caret, are made by the in-process drivers.
+    void hideCaret(std::string_view) override { fail("a text box's caret is not hidden from outside"); }
     void screenshot(std::string_view window, const std::string& path) override {
         const Rect r = xSeen(window).client;
         const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" + std::to_string(r.height) +
