@@ -85,6 +85,50 @@ INSTANTIATE_TEST_SUITE_P(
                       DisabledClose{"AboutUnderReadme", {{"Form1", "Command4"}, {"Form2", "Command3"}}, "Form2"}),
     byCaseName);
 
+// A click on the disabled window beneath the open one: the window manager may hand the activation to
+// the disabled window, which gives it back. The open window keeps the control the user had moved the
+// focus to, not the one it started with.
+struct ClickBeneath {
+    const char* name;
+    void (*open)(Driver&);
+    const char* window;     // open over `beneath`
+    const char* beneath;    // disabled while `window` is open
+    const char* clickedAt;  // a control of `beneath` that shows, at least in part, beside the open window
+};
+
+class ClickOnTheDisabledWindowBeneath : public ::testing::TestWithParam<ClickBeneath> {};
+
+TEST_P(ClickOnTheDisabledWindowBeneath, LeavesTheFocusWhereItWas) {
+    const ClickBeneath& c = GetParam();
+    Driver& d = freshRun();
+    c.open(d);
+    const std::string first = d.focused(c.window);
+    d.press(c.window, Key::Tab);
+    const std::string moved = d.focused(c.window);
+    ASSERT_NE(moved, "");
+    ASSERT_NE(moved, first) << "Tab did not move the focus";
+    ASSERT_FALSE(d.enabled(c.beneath));
+    for (int round = 0; round < 2; ++round) {
+        d.click(c.beneath, c.clickedAt);
+        EXPECT_FALSE(d.enabled(c.beneath));
+        if (d.activationMovesOn()) {
+            EXPECT_TRUE(d.active(c.window)) << "after click " << round + 1;
+        }
+        EXPECT_EQ(d.focused(c.window), moved) << "after click " << round + 1;
+    }
+    // The keyboard works on from there: Tab again goes on from the control kept.
+    d.press(c.window, Key::Tab);
+    EXPECT_NE(d.focused(c.window), moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, ClickOnTheDisabledWindowBeneath,
+    ::testing::Values(ClickBeneath{"AboutUnderReadme", openReadme, "Form5", "Form2", "Label1"},
+                      ClickBeneath{"MainUnderOptions", openOptions, "Form4", "Form1", "Command2"},
+                      // Help covers the middle of the large button: the click is on what shows of it.
+                      ClickBeneath{"MainUnderHelp", openHelp, "Form3", "Form1", "Command1"}),
+    byCaseName);
+
 TEST(Focus, LeavesACornerPictureThatIsHidden) {
     Driver& d = freshRun();
     // Opened a second time: there Qt on its own left the focus on the picture it hid.

@@ -49,6 +49,12 @@ public:
     virtual void doubleClick(std::string_view window, std::string_view control) = 0;
     // The same with the right mouse button, which double-clicks nothing.
     virtual void rightDoubleClick(std::string_view window, std::string_view control) = 0;
+    // Whether a user can point at the control to click it: where another window lies over part of its
+    // window, some of the control still shows. True where the clicks go to the control itself.
+    virtual bool canPointAt(std::string_view window, std::string_view control) {
+        (void)window, (void)control;
+        return true;
+    }
     virtual void press(std::string_view window, Key key) = 0;               // to the focused control
     virtual void type(std::string_view window, std::string_view text) = 0;  // typed into the focused control
     virtual void paste(std::string_view window, std::string_view text) = 0; // Ctrl+V with text on the clipboard

@@ -112,7 +112,7 @@ bool Session::canTake(const Action& a) {
     switch (a.kind) {
         case Action::Kind::Click:
         case Action::Kind::DoubleClick:
-            return model_.controlShown(a.window, a.control);
+            return model_.controlShown(a.window, a.control) && driver_.canPointAt(a.window, a.control);
         case Action::Kind::Type:
         case Action::Kind::Paste:
         case Action::Kind::Cut:
@@ -517,6 +517,10 @@ RunResult runRandomUser(Driver& driver, std::uint64_t seed, std::uint64_t action
             pick -= static_cast<std::uint64_t>(c.weight);
         }
         const Action taken = *action;
+        // A control that another window covers whole is not there to click: the user does something else.
+        if ((taken.kind == Action::Kind::Click || taken.kind == Action::Kind::DoubleClick) &&
+            !session.driver().canPointAt(taken.window, taken.control))
+            continue;
         sinceStart.push_back(taken);
         recent.push_back(taken);
         if (recent.size() > 2 * kRecentKept) recent.erase(recent.begin(), recent.end() - kRecentKept);

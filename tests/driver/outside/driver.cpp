@@ -278,19 +278,22 @@ public:
 
     void click(std::string_view window, std::string_view control) override {
         if (exited()) return;  // nothing of the program is left to take it
-        const auto [x, y] = centreOf(window, control);
+        const auto [x, y] = pointToClick(window, control);
         pressAt(x, y, 1, 1);
         settle();
     }
+    bool canPointAt(std::string_view window, std::string_view control) override {
+        return !exited() && pointOn(window, control).has_value();
+    }
     void doubleClick(std::string_view window, std::string_view control) override {
         if (exited()) return;  // nothing of the program is left to take it
-        const auto [x, y] = centreOf(window, control);
+        const auto [x, y] = pointToClick(window, control);
         pressAt(x, y, 1, 2);
         settle();
     }
     void rightDoubleClick(std::string_view window, std::string_view control) override {
         if (exited()) return;  // nothing of the program is left to take it
-        const auto [x, y] = centreOf(window, control);
+        const auto [x, y] = pointToClick(window, control);
         pressAt(x, y, 3, 2);
         settle();
     }
@@ -492,6 +495,9 @@ public:
     // captures are taken through the in-process drivers.
     void hideCaret(std::string_view) override { fail("the caret is not hidden from outside"); }
     ScreenPixels clientOnScreen(std::string_view window) override { return screen(xSeen(window).client); }
+    // The program is a process of its own here: nothing outside it stops its caret's blinking. The window
+    // captures, the only pictures taken without the caret, are made by the in-process drivers.
+    void hideCaret(std::string_view) override { fail("a text box's caret is not hidden from outside"); }
     void screenshot(std::string_view window, const std::string& path) override {
         const Rect r = xSeen(window).client;
         const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" + std::to_string(r.height) +
@@ -1010,9 +1016,52 @@ private:
         return *found->second;
     }
 
-    std::pair<int, int> centreOf(std::string_view window, std::string_view control) {
-        const ReadControl& c = readControl(window, control);
-        return {c.place.x + c.place.width / 2, c.place.y + c.place.height / 2};
+    // Where a user points to click the control: the point of it nearest its centre that shows on the
+    // screen, where no other window lies over its window. Another window may cover part of it (the Readme
+    // stands over About), and a click at the centre would land on that one. None when nothing of it shows.
+    std::optional<std::pair<int, int>> pointOn(std::string_view window, std::string_view control) {
+        const Rect place = readControl(window, control).place;
+        if (place.width <= 0 || place.height <= 0) return std::nullopt;
+        // The window and the frames around it, up to the root: a point shows the window when the
+        // top-level window there is one of these.
+        std::vector<Window> own;
+        for (Window w = xWindow(window); w != 0 && w != root_;) {
+            own.push_back(w);
+            Window rootReturn, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(dpy_, w, &rootReturn, &parent, &children, &count)) break;
+            if (children) XFree(children);
+            w = parent;
+        }
+        auto shows = [&](int x, int y) {
+            int atX = 0, atY = 0;
+            Window top = 0;
+            if (!XTranslateCoordinates(dpy_, root_, root_, x, y, &atX, &atY, &top) || top == 0) return false;
+            return std::find(own.begin(), own.end(), top) != own.end();
+        };
+        const int cx = place.x + place.width / 2, cy = place.y + place.height / 2;
+        if (shows(cx, cy)) return std::pair{cx, cy};
+        // A grid over the control, a pixel inside its edge, the points nearest the centre first.
+        constexpr int kSteps = 16;
+        std::vector<std::pair<int, int>> points;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j)
+                points.emplace_back(place.x + 1 + (place.width - 3) * i / kSteps, place.y + 1 + (place.height - 3) * j / kSteps);
+        std::stable_sort(points.begin(), points.end(), [&](const auto& a, const auto& b) {
+            const auto distance = [&](const auto& p) {
+                return (p.first - cx) * (p.first - cx) + (p.second - cy) * (p.second - cy);
+            };
+            return distance(a) < distance(b);
+        });
+        for (const auto& [x, y] : points)
+            if (shows(x, y)) return std::pair{x, y};
+        return std::nullopt;
+    }
+
+    std::pair<int, int> pointToClick(std::string_view window, std::string_view control) {
+        const auto point = pointOn(window, control);
+        if (!point) fail(std::string(window) + "." + std::string(control) + " is covered by another window: no point of it to click");
+        return *point;
     }
 
     // Input ----------------------------------------------------------------------------------------------
