@@ -491,9 +491,6 @@ public:
     std::string fitProblem(std::string_view, std::string_view) override {
         fail("whether a caption fits is not read from outside");
     }
-    // The caret blinks on the program's own clock, which nothing outside it can stop; the side-by-side
-    // captures are taken through the in-process drivers.
-    void hideCaret(std::string_view) override { fail("the caret is not hidden from outside"); }
     ScreenPixels clientOnScreen(std::string_view window) override { return screen(xSeen(window).client); }
     // The program is a process of its own here: nothing outside it stops its caret's blinking. The window
     // captures, the only pictures taken without the caret, are made by the in-process drivers.
