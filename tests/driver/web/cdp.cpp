@@ -347,17 +347,21 @@ void Chromium::navigate(const std::string& url) {
     evaluate("window.zoddleLeftPage = true");
     call("Page.navigate", "{\"url\":" + jsonString(url) + "}");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-        try {
-            if (evaluate("typeof window.zoddleLeftPage === 'undefined'").boolean) return;
-        } catch (const std::runtime_error& error) {
-            // An evaluation the commit overtook, or one sent while the new document has no context yet.
-            const std::string what = error.what();
-            if (what.find("navigated or closed") == std::string::npos && what.find("context") == std::string::npos)
-                throw;
-        }
+    while (!holds("typeof window.zoddleLeftPage === 'undefined'")) {
         if (std::chrono::steady_clock::now() > deadline) fail("the page at " + url + " never came");
         ::usleep(5000);
+    }
+}
+
+bool Chromium::holds(std::string_view condition) {
+    try {
+        return evaluate("!!(" + std::string(condition) + ")").boolean;
+    } catch (const std::runtime_error& error) {
+        // An evaluation a document's commit overtook, or one sent while the new document has no context yet.
+        const std::string what = error.what();
+        if (what.find("navigated or closed") == std::string::npos && what.find("context") == std::string::npos)
+            throw;
+        return false;
     }
 }
 

@@ -74,6 +74,9 @@ public:
     // that then waited for the program to be ready found the last test's page ready, and its next
     // evaluation met the commit: "Inspected target navigated or closed").
     void navigate(const std::string& url);
+    // Whether a condition (a script expression without side effects) holds on the page; false while the page
+    // is being replaced (a navigation or a reload a click started overtook the question).
+    bool holds(std::string_view condition);
 
     // Stops the server: from then on nothing answers at address().
     void stopServer();

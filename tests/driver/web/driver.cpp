@@ -414,8 +414,9 @@ private:
     }
 
     void waitFor(const std::string& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!browser().evaluate("!!(" + condition + ")").boolean) {
+        // The limit only bounds a failure: a busy machine may take its time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!browser().holds(condition)) {
             if (std::chrono::steady_clock::now() > deadline) fail("the page never got to: " + condition);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -62,7 +62,7 @@ inline void pressKey(Chromium& browser, const std::string& key, const std::strin
 // The limit only bounds a failure: a busy machine may take its time.
 inline bool waitFor(Chromium& browser, const std::string& condition, int seconds = 60) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!browser.evaluate("!!(" + condition + ")").boolean) {
+    while (!browser.holds(condition)) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the page never got to: " << condition;
             return false;

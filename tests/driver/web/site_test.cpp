@@ -744,6 +744,11 @@ TEST(PageFont, CentredTextStandsOnWholePixels) {
     Chromium browser(siteServer(site()), kWidth, kHeight);
     browser.record(true);
     ASSERT_NO_FATAL_FAILURE(open(browser, browser.address()));
+    // Once the face is in (the page moves its captions when it is) and the program has taken the page over,
+    // and two frames since.
+    ASSERT_TRUE(until(browser, "document.fonts.status === 'loaded' && typeof ZoddleDesktop !== 'undefined' && "
+                               "ZoddleDesktop.ready"));
+    browser.evaluate("new Promise(function (r) { requestAnimationFrame(function () { requestAnimationFrame(r); }); })");
     EXPECT_EQ(centredTextOffTheGrid(browser, "Form1"), "");
     ASSERT_NO_FATAL_FAILURE(click(browser, "Form1-Command4", shown("Form2")));
     EXPECT_EQ(centredTextOffTheGrid(browser, "Form2"), "");

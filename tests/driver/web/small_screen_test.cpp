@@ -45,7 +45,7 @@ protected:
     // Polls the page for a condition, each answer an event of the page's; the limit is the failure's.
     bool until(const std::string& condition) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!browser_->evaluate("!!(" + condition + ")").boolean)
+        while (!browser_->holds(condition))
             if (std::chrono::steady_clock::now() > limit) return false;
         return true;
     }
