@@ -42,11 +42,11 @@ bool watching = false;
 Block blocks[256];
 int blockCount = 0;
 
-void note(void* at, std::size_t size) {
+[[maybe_unused]] void note(void* at, std::size_t size) {
     if (watching && at != nullptr && size >= watchedSize && blockCount < 256) blocks[blockCount++] = {at, size};
 }
 
-void forget(void* at) {
+[[maybe_unused]] void forget(void* at) {
     for (int i = 0; i < blockCount; ++i)
         if (blocks[i].at == at) {
             blocks[i] = blocks[--blockCount];
@@ -57,6 +57,9 @@ void forget(void* at) {
 }  // namespace
 }  // namespace zoddle
 
+// The heap's blocks are watched through the C library's allocator; under AddressSanitizer the sanitizer's
+// own allocator serves them (and calls malloc before it is ready itself), so nothing is put in its place.
+#ifndef __SANITIZE_ADDRESS__
 extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_realloc(void* block, std::size_t size);
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
@@ -85,6 +88,7 @@ extern "C" void free(void* block) {
     zoddle::forget(block);
     __libc_free(block);
 }
+#endif
 
 namespace zoddle {
 namespace {
@@ -117,6 +121,9 @@ namespace {
 // The face the program carries is drawn from where it lies in the program file: setting the program's
 // font and laying out its first text make no copy of it in the heap.
 TEST(QtStart, TheCarriedFaceIsNotCopiedIntoTheHeap) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's allocator serves the heap here; the plain build watches it";
+#endif
     EXPECT_EXIT(setUpAndMeasureTheHeap(), ::testing::ExitedWithCode(0), "");
 }
 
