@@ -51,6 +51,7 @@
 
 #include "tests/model/expected_view.h"
 #include "tests/model/user_model.h"
+#include "tests/outside/reader_lines.h"
 #include "tests/outside/selection_holder.h"
 
 namespace zoddle::testing::model {
@@ -268,29 +269,6 @@ struct ReadWindow {
     bool enabled = false, minimized = false;
     std::vector<ReadControl> controls;
 };
-
-std::string unescaped(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char c = text[++i];
-        out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
-    }
-    return out;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    for (std::size_t at = 0;;) {
-        const std::size_t tab = line.find('\t', at);
-        out.push_back(unescaped(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at)));
-        if (tab == std::string::npos) return out;
-        at = tab + 1;
-    }
-}
 
 class Reader {
 public:

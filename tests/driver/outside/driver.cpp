@@ -40,6 +40,7 @@
 #include "tests/driver/driver.h"
 #include "tests/model/expected_view.h"
 #include "tests/model/user_model.h"
+#include "tests/outside/reader_lines.h"
 #include "tests/outside/selection_holder.h"
 
 namespace zoddle::testing {
@@ -87,29 +88,6 @@ struct ReadWindow {
     int index = 0;
     std::vector<ReadControl> controls;
 };
-
-std::string unescaped(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char c = text[++i];
-        out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
-    }
-    return out;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    for (std::size_t at = 0;;) {
-        const std::size_t tab = line.find('\t', at);
-        out.push_back(unescaped(std::string_view(line).substr(at, tab == std::string::npos ? std::string::npos : tab - at)));
-        if (tab == std::string::npos) return out;
-        at = tab + 1;
-    }
-}
 
 // The reader process: a line asked, lines answered up to "end". While it is waited for, `meanwhile` runs
 // (the clipboard's holder answers the program, which may be waiting on it).
